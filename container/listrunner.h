@@ -1,0 +1,7 @@
+// Runs one job over the pending selection: a bundle, or every listed file on its own, then the
+// wrap-up (wiping a bundle's sources, removing emptied folders, recreating the tree).
+#pragma once
+
+enum { JOB_ENCRYPT = 1, JOB_DECRYPT = 2, JOB_ERASE = 4 };
+
+void zelkofukugou(int mode);

@@ -1,0 +1,15 @@
+// Definitions and defaults of the option globals.
+#include "settings/options.h"
+
+int asakujyoflag, fsakujyoflag, randomflag = 1, folderflag, fileflag, openflag, endflag;
+int extflag = 1, kakuninflag, zenmenflag, assyukuflag, archiveflag, timestampflag;
+int kanrenflag, okuruflag;
+char inifilepath[PF_MAX_PATH];
+
+void options_default() {
+    asakujyoflag = fsakujyoflag = folderflag = fileflag = openflag = endflag = 0;
+    kakuninflag = zenmenflag = assyukuflag = archiveflag = timestampflag = 0;
+    kanrenflag = okuruflag = 0;
+    randomflag = 1;
+    extflag = 1;
+}
