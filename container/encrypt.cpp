@@ -1,0 +1,249 @@
+// The encryptor: one input file becomes one output container, or one more file entry of an open
+// one (bundles). Outputs are written under a temporary name and moved into place when complete.
+#include "container/encrypt.h"
+
+#include <stdio.h>
+#include <string.h>
+#include <zlib.h>
+
+#include "container/format.h"
+#include "container/jobstate.h"
+#include "container/naming.h"
+#include "container/progress.h"
+#include "container/stubimage.h"
+#include "platform/winside.h"
+#include "settings/options.h"
+#include "wipe/wipe.h"
+
+namespace {
+
+const char OPEN_FAILED[] = "ファイルオープンに失敗";
+
+void ticks(uint32_t n) {
+    for (uint32_t i = 0; i < n; i++) nprogresssyori();
+}
+
+// Body as a zlib stream (default level), enciphered 4096 bytes at a time. The stop request is
+// not consulted here: a compressed body runs to its end or to an error.
+bool write_compressed(EntryWriter *e, PfFile *in, PfFile *out, uint64_t size) {
+    unsigned char inbuf[CHUNK], outbuf[CHUNK];
+    z_stream z;
+    memset(&z, 0, sizeof z);
+    if (deflateInit(&z, Z_DEFAULT_COMPRESSION) != Z_OK) return false;
+    int flush = Z_NO_FLUSH;
+    uint64_t total = 0;
+    bool ok = true;
+    z.next_out = outbuf;
+    z.avail_out = CHUNK;
+    for (;;) {
+        if (z.avail_in == 0 && flush != Z_FINISH) {
+            uint32_t n = pf_read(in, inbuf, CHUNK);
+            total += n;
+            z.next_in = inbuf;
+            z.avail_in = n;
+            if (n < CHUNK) flush = Z_FINISH;
+            ticks(blocks_for(n));
+        }
+        int r = deflate(&z, flush);
+        if (r == Z_STREAM_END) break;
+        if (r != Z_OK) {
+            ok = false;
+            break;
+        }
+        if (z.avail_out == 0) {
+            entry_encipher(e, outbuf, BLOCKS_PER_CHUNK);
+            if (pf_write(out, outbuf, CHUNK) != CHUNK) {
+                ok = false;
+                break;
+            }
+            z.next_out = outbuf;
+            z.avail_out = CHUNK;
+        }
+    }
+    // A read that ended early (an I/O error, not the end of the file) must not pass for the
+    // whole file.
+    if (ok && total != size) ok = false;
+    uint32_t left = blocks_for(CHUNK - z.avail_out);   // the rest of the last block is filler
+    if (ok && left > 0) {
+        entry_encipher(e, outbuf, left);
+        ok = pf_write(out, outbuf, left * BLOCK) == left * BLOCK;
+    }
+    if (deflateEnd(&z) != Z_OK) ok = false;
+    return ok;
+}
+
+// Reads `blocks` whole blocks, enciphers them with one progress step each and writes them; the
+// stop request is honoured after the read and after the write.
+bool stored_run(EntryWriter *e, PfFile *in, PfFile *out, unsigned char *buf, uint32_t blocks) {
+    uint32_t n = blocks * BLOCK;
+    if (pf_read(in, buf, n) != n || stopbutton == 1) return false;
+    entry_encipher(e, buf, blocks);
+    ticks(blocks);
+    return pf_write(out, buf, n) == n && stopbutton != 1;
+}
+
+// Body stored: whole chunks, then the remaining whole blocks, then the tail in the block buffer
+// (after the last name block, so the bytes past the tail are filler).
+bool write_stored(EntryWriter *e, PfFile *in, PfFile *out, uint64_t size) {
+    unsigned char buf[CHUNK];
+    uint32_t blocks = blocks_of(size);
+    uint32_t tail = static_cast<uint32_t>(size % BLOCK);
+    for (uint32_t i = 0; i < blocks / BLOCKS_PER_CHUNK; i++)
+        if (!stored_run(e, in, out, buf, BLOCKS_PER_CHUNK)) return false;
+    if (blocks % BLOCKS_PER_CHUNK != 0 &&
+        !stored_run(e, in, out, buf, blocks % BLOCKS_PER_CHUNK))
+        return false;
+    if (tail != 0) {
+        if (pf_read(in, e->block, tail) != tail) return false;
+        return entry_write_block(e, out);
+    }
+    return true;
+}
+
+// Writes one complete file entry for `filepath` at the end of `out` and reads the input's times
+// into `times`. On any failure runs the clean-up path on `outpath` (counted) and returns false;
+// on success nothing is counted yet.
+bool write_entry(const char *outpath, PfFile *out, PfTimes *times) {
+    PfFile in;
+    EntryWriter e;
+    uint64_t size = 0;
+    uint32_t attributes;
+    char title[PF_MAX_PATH + 16];
+    bool ok = pf_seek_end(out);
+    if (!ok) goto fail;
+    snprintf(title, sizeof title, "暗号化 %s", filename);
+    ws_title(title);
+    if (!pf_open(&in, filepath, PF_OPEN_READ)) {
+        ws_box(OPEN_FAILED, filepath, WS_BOX_WARNING);
+        goto fail;
+    }
+    if (!entry_begin(&e, out)) goto fail;
+    if (!pf_size(&in, &size)) {
+        ws_box("ファイルに異常があるため中止します", filepath, WS_BOX_WARNING);
+        goto fail;
+    }
+    if ((size >> 32) > MAX_SIZE_HIGH) {
+        ws_box("ファイルの大きさが128GByte以上のため\n処理できません。", filepath, WS_BOX_WARNING);
+        goto fail;
+    }
+    attributes = pf_get_attributes(filepath);
+    ok = attributes != PF_INVALID_ATTRIBUTES && pf_get_times(&in, times) &&
+         entry_write_header(&e, out, size, static_cast<uint32_t>(strlen(filename) + 1), 0,
+                            assyukuflag == 1 ? 1 : 0) &&
+         entry_write_attributes(&e, out, times, attributes) &&
+         entry_write_name(&e, out, filename) &&
+         (assyukuflag == 1 ? write_compressed(&e, &in, out, size)
+                           : write_stored(&e, &in, out, size));
+    if (!ok) goto fail;
+    pf_close(&in);
+    return true;
+fail:
+    zelkosyuuryou(&in, out, outpath);
+    return false;
+}
+
+// What a skipped item still owes the progress total: floor(B / 100) steps for B blocks.
+void skipped_progress() {
+    PfFile in;
+    uint64_t size = 0;
+    if (!pf_open(&in, filepath, PF_OPEN_READ)) return;
+    if (pf_size(&in, &size)) ticks(blocks_of(size) / 100);
+    pf_close(&in);
+}
+
+// A short, random-looking suffix for temporary names. It leaves `seed` and the generator alone.
+void temp_suffix(char *out, size_t size) {
+    static uint32_t calls;
+    uint32_t x = pf_tick_count() * 2654435761u ^ ++calls * 40503u;
+    snprintf(out, size, "~%06x", static_cast<unsigned>(x & 0xFFFFFF));
+}
+
+}  // namespace
+
+bool output_begin(const char *target, char *temp, PfFile *out) {
+    char dir[PF_MAX_PATH], drive[PF_MAX_PATH];
+    pf_splitpath(target, drive, dir, nullptr, nullptr);
+    for (int attempt = 0; attempt < 64; attempt++) {
+        char suffix[16];
+        temp_suffix(suffix, sizeof suffix);
+        // target + suffix; when that is too long, a short name in the same folder.
+        bool fits = pf_strcpy(temp, PF_MAX_PATH, target) && pf_strcat(temp, PF_MAX_PATH, suffix);
+        if (!fits)
+            fits = pf_strcpy(temp, PF_MAX_PATH, drive) && pf_strcat(temp, PF_MAX_PATH, dir) &&
+                   pf_strcat(temp, PF_MAX_PATH, suffix);
+        if (!fits) return false;
+        if (pf_open(out, temp, PF_OPEN_CREATE_NEW)) return true;
+        if (!pf_exists(temp)) return false;   // not a name clash: the folder refuses new files
+    }
+    return false;
+}
+
+bool output_commit(const char *temp, const char *target, PfFile *out) {
+    bool ok = pf_is_open(out) && pf_flush(out);
+    pf_close(out);
+    uint32_t old = pf_get_attributes(target);
+    bool readonly = old != PF_INVALID_ATTRIBUTES && (old & PF_ATTR_READONLY);
+    if (ok && readonly) pf_set_attributes(target, PF_ATTR_NORMAL);
+    if (ok) ok = pf_replace(temp, target);
+    if (!ok) {
+        if (readonly) pf_set_attributes(target, old);
+        filesakujyo(temp, WIPE_QUIET);
+        stopflag++;
+    }
+    return ok;
+}
+
+bool zelkopre(PfFile *out) {
+    uint64_t offset = 0;
+    uint32_t length = 0;
+    PfFile exe;
+    if (!stubimage_locate(zelkoexe, &offset, &length) || !pf_open(&exe, zelkoexe, PF_OPEN_READ)) {
+        ws_box(OPEN_FAILED, zelkoexe, WS_BOX_WARNING);
+        return false;
+    }
+    unsigned char buf[CHUNK];
+    bool ok = pf_seek(&exe, offset);
+    for (uint32_t left = length; ok && left > 0;) {
+        uint32_t n = left < uint32_t{CHUNK} ? left : uint32_t{CHUNK};
+        ok = pf_read(&exe, buf, n) == n && pf_write(out, buf, n) == n;
+        left -= n;
+    }
+    pf_close(&exe);
+    if (!ok) pf_close(out);   // a partial stub must never become an output
+    return ok;
+}
+
+void zelkomain(const char *outpath, PfFile *out) {
+    PfTimes times;
+    if (!write_entry(outpath, out, &times)) return;
+    // In a bundle every entry does this, so the last one's input gives the times.
+    if (timestampflag == 1) pf_set_times(out, &times);
+    syori++;
+}
+
+void zelkosyori() {
+    char target[PF_MAX_PATH], temp[PF_MAX_PATH];
+    PfFile out;
+    PfTimes times;
+    if (!pf_exists(filepath)) {
+        ws_box(OPEN_FAILED, filepath, WS_BOX_WARNING);
+        stopflag++;
+        return;
+    }
+    if (!zelkofilemeisakusei(filepath, target, filename, 0)) {
+        skipped_progress();   // already counted by the naming step
+        return;
+    }
+    if (folderflag == 1) pf_make_path(target);
+    if (!output_begin(target, temp, &out)) {
+        stopflag++;
+        return;
+    }
+    if (extflag == 3) zelkopre(&out);
+    if (!write_entry(temp, &out, &times)) return;
+    if (timestampflag == 1) pf_set_times(&out, &times);
+    if (!output_commit(temp, target, &out)) return;
+    // Only now, with the output complete, on disk and in place, may the source go.
+    if (asakujyoflag == 1 && (archiveflag == 0 || openzelflag == 1)) filesakujyo(filepath, WIPE_QUIET);
+    syori++;
+}

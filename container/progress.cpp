@@ -1,0 +1,44 @@
+// Progress counting: one call per 32-byte block, the bar moved once per percent.
+#include "container/progress.h"
+
+#include <stdio.h>
+
+#include "container/filelist.h"
+#include "container/jobstate.h"
+#include "platform/platform.h"
+#include "platform/winside.h"
+
+uint32_t nprogress;
+uint32_t kaisuu;
+uint32_t count;
+
+uint32_t blocks_of(uint64_t size) {
+    // Wraps to 32 bits on purpose: the totals of very large files are only used for the bar.
+    return static_cast<uint32_t>(size >> 5);
+}
+
+void nprogressget() {
+    PfFile f;
+    uint64_t size = 0;
+    if (!pf_open(&f, filepath, PF_OPEN_READ)) return;
+    bool ok = pf_size(&f, &size);
+    pf_close(&f);
+    if (!ok) return;
+    fileblock = blocks_of(size);
+    nprogress = fileblock / 100;
+    count = 0;
+    kaisuu = 0;
+    ws_progress(0, "");   // position 0; the counter text is left alone
+}
+
+void nprogresssyori() {
+    kaisuu++;
+    if (kaisuu < nprogress) return;
+    // Past 100 percent nothing is shown and `kaisuu` keeps growing; the bar never overshoots.
+    if (count > 99) return;
+    count++;
+    char text[16];
+    snprintf(text, sizeof text, "%3d％", static_cast<int>(count));
+    ws_progress(count, text);
+    kaisuu = 0;
+}
