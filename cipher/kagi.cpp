@@ -1,0 +1,45 @@
+// Key schedule and the inverse of key words for the odd multiply.
+#include "cipher/kagi.h"
+
+#include "cipher/ransuu.h"
+
+uint32_t kagikazu0[16];
+
+void ransuu0sakusei(uint32_t out[8]) {
+    uint32_t words[2] = {(uint32_t)seed, (uint32_t)(seed >> 32)};
+    initialize_array(words, 2);
+    makeransuu_fill(out, 8);
+}
+
+void kagikazusakusei(const uint32_t random[8], uint32_t key[40], uint32_t invkey[40], int mode) {
+    uint32_t words[24];
+    for (int i = 0; i < 16; i++)
+        words[i] = kagikazu0[i];
+    for (int i = 0; i < 8; i++)
+        words[16 + i] = random[i];
+    initialize_array(words, 24);
+    makeransuu_fill(key, 40);
+    if (mode != 2)
+        return;
+    for (int i = 0; i < 40; i++)
+        invkey[i] = key[i];
+    for (int i = 0; i < 40; i += 2)
+        inverse(invkey + i);
+}
+
+void inverse(uint32_t *p) {
+    // Builds R bit by bit so that V + (2V+1)R = 0 (mod 2^64): each addition clears bit i of S
+    // and leaves the bits below it zero.
+    uint64_t v = (uint64_t)p[0] | ((uint64_t)p[1] << 32);
+    uint64_t u = 2 * v + 1;
+    uint64_t s = v;
+    uint64_t r = 0;
+    for (int i = 0; i < 64; i++) {
+        if ((s >> i) & 1u) {
+            r |= (uint64_t)1 << i;
+            s += u << i;
+        }
+    }
+    p[0] = (uint32_t)r;
+    p[1] = (uint32_t)(r >> 32);
+}

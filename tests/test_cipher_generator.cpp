@@ -1,0 +1,122 @@
+// The generator's output stream, its reseeding, the shuffle step's self-index case and the time
+// seed arithmetic.
+#include <gtest/gtest.h>
+#include <stdint.h>
+
+#include <vector>
+
+#include "cipher/ransuu.h"
+#include "cipher/ransuu_internal.h"
+
+namespace {
+
+struct StreamVector {
+    std::vector<uint32_t> words;      // seeding words
+    std::vector<uint32_t> outputs;    // the first outputs after seeding
+};
+
+// Worked outputs published with the generator's definition.
+const StreamVector stream_vectors[] = {
+    {{0, 0}, {0x4EB8FA0B, 0xB227078A, 0x5290AFA3, 0xF43AC43E,
+              0xDF1C6B9B, 0x65170834, 0x6572A2D3, 0x735F1D85}},
+    {{1, 2}, {0x3BC0303D, 0x15F4468E, 0xB0B56925, 0xDB3B287A,
+              0x135E8A89, 0x5AB87FA1, 0x1B54A745, 0x5D08C898}},
+    {std::vector<uint32_t>(16, 0), {0x0C511136}},
+};
+
+void seed_with(std::vector<uint32_t> words) {   // by value: the array is scratch
+    initialize_array(words.data(), (int)words.size());
+}
+
+// A million outputs folded into one word, order-sensitive.
+uint32_t fold_million() {
+    uint32_t fold = 0;
+    for (int i = 0; i < 1000000; i++)
+        fold = ((fold << 5) | (fold >> 27)) ^ makeransuu();
+    return fold;
+}
+
+}  // namespace
+
+TEST(Generator, FirstOutputsMatchPublishedVectors) {
+    for (const StreamVector &v : stream_vectors) {
+        SCOPED_TRACE(::testing::Message() << "seeding with " << v.words.size() << " words, first "
+                                          << std::hex << v.words[0]);
+        seed_with(v.words);
+        for (size_t i = 0; i < v.outputs.size(); i++)
+            EXPECT_EQ(makeransuu(), v.outputs[i]) << "output " << i;
+    }
+}
+
+TEST(Generator, FillDrawsTheSameStreamAsSingleCalls) {
+    uint32_t out[8];
+    seed_with({0, 0});
+    makeransuu_fill(out, 8);
+    for (int i = 0; i < 8; i++)
+        EXPECT_EQ(out[i], stream_vectors[0].outputs[i]) << "output " << i;
+}
+
+TEST(Generator, ReseedingForgetsEverythingDrawnBefore) {
+    // A long run moves the upper levels far from their seeded state; a reseed must reset them all.
+    seed_with({1, 2});
+    for (int i = 0; i < 300000; i++)
+        makeransuu();
+    seed_with({0, 0});
+    for (uint32_t expected : stream_vectors[0].outputs)
+        EXPECT_EQ(makeransuu(), expected);
+
+    seed_with({0, 0});
+    uint32_t first = fold_million();
+    seed_with({1, 2});
+    fold_million();
+    seed_with({0, 0});
+    EXPECT_EQ(fold_million(), first) << "the long run drifts after reseeding";
+}
+
+TEST(Generator, SelfIndexedSlotYieldsTheOldTableWord) {
+    // When the new table word t indexes the slot it was just stored in, the output is the old
+    // word s that the slot held (which also became x[0]).
+    seed_with({1, 2});
+    int cases = 0;
+    for (int n = 0; n < 200000 && cases < 5; n++) {
+        uint32_t x0;
+        const uint32_t *stock;
+        ransuu_peek(&x0, &stock);
+        uint32_t slot = x0 >> 23;
+        uint32_t out = makeransuu();
+        ransuu_peek(&x0, &stock);   // x0 is now s, stock[slot] is now t
+        if ((stock[slot] >> 23) == slot) {
+            EXPECT_EQ(out, x0) << "output " << n;
+            cases++;
+        } else {
+            EXPECT_EQ(out, x0 ^ stock[slot] ^ stock[stock[slot] >> 23]) << "output " << n;
+        }
+    }
+    EXPECT_GT(cases, 0) << "no self-indexed step seen";
+}
+
+TEST(TimeSeed, StepWrapsAndStirCarries) {
+    struct Case { uint64_t before; uint64_t after; };
+    // seed*0x5851F42D4C957F2D + 1 mod 2^64, worked by hand.
+    const Case steps[] = {
+        {0, 1},
+        {1, 0x5851F42D4C957F2Eull},
+        {0xFFFFFFFFFFFFFFFFull, 0xA7AE0BD2B36A80D4ull},   // -M + 1
+    };
+    for (const Case &c : steps) {
+        seed = c.before;
+        seed_step();
+        EXPECT_EQ(seed, c.after) << std::hex << c.before;
+    }
+    struct Stir { uint64_t before; uint32_t ticks; uint64_t after; };
+    const Stir stirs[] = {
+        {0x00000001FFFFFFF0ull, 0x20, 0x0000000200000010ull},   // carry into the high half
+        {0, 0xFFFFFFFFu, 0x00000000FFFFFFFFull},                // zero-extended, not signed
+        {0xFFFFFFFFFFFFFFFFull, 1, 0},                          // wraps mod 2^64
+    };
+    for (const Stir &c : stirs) {
+        seed = c.before;
+        seed_stir(c.ticks);
+        EXPECT_EQ(seed, c.after) << std::hex << c.before << " + " << c.ticks;
+    }
+}
