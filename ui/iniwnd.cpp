@@ -1,0 +1,191 @@
+// The settings window: a hand-made modal window over the option globals, with save, cancel and
+// help.
+#include "ui/ui.h"
+
+#include <string.h>
+
+#include "container/jobstate.h"
+#include "platform/win32/windowside_win32.h"
+#include "platform/winside.h"
+#include "settings/options.h"
+#include "settings/store.h"
+
+namespace {
+
+struct IniControl {
+    int id;
+    const char *cls, *text;
+    DWORD style, exstyle;
+    int x, y, w, h;
+};
+const DWORD CHECK = BS_AUTOCHECKBOX | WS_TABSTOP;
+const DWORD CHOICE = BS_AUTORADIOBUTTON;
+const DWORD PUSH = BS_PUSHBUTTON | WS_TABSTOP;
+// Creation order is the Tab order. The pass-count box's text is set from `randomflag`.
+const IniControl INI_CONTROLS[] = {
+    {ID_INI_ASAKUJYO, "BUTTON", "暗号化後に元のファイルを消去", CHECK, 0, 12, 11, 250, 22},
+    {ID_INI_FSAKUJYO, "BUTTON", "復号化後に元のファイルを消去", CHECK, 0, 12, 42, 250, 22},
+    {ID_INI_PASSLABEL, "STATIC", "ファイル消去時に乱数を　　　回書き込む", 0, 0, 12, 73, 258, 22},
+    {ID_INI_PASSCOUNT, "EDIT", "", ES_NUMBER | WS_TABSTOP, WS_EX_CLIENTEDGE, 160, 73, 16, 16},
+    {ID_INI_FOLDER, "BUTTON", "ファイルを「Zelko」があるフォルダに作る", CHECK, 0, 12, 104, 258, 22},
+    {ID_INI_FILE, "BUTTON", "暗号ファイル名をでたらめにつける", CHECK, 0, 12, 135, 252, 22},
+    {ID_INI_OPEN, "BUTTON", "復号化後にファイルを関連付けで実行", CHECK, 0, 12, 166, 258, 22},
+    {ID_INI_END, "BUTTON", "処理終了後に「Zelko」を終了する", CHECK, 0, 12, 197, 250, 22},
+    {ID_INI_ASSYUKU, "BUTTON", "暗号化時に圧縮する", CHECK, 0, 12, 228, 250, 22},
+    {ID_INI_ARCHIVE, "BUTTON", "暗号化時にファイルを１つにまとめる", CHECK, 0, 12, 259, 250, 22},
+    {ID_INI_TIMESTAMP, "BUTTON", "暗号化ﾌｧｲﾙのFileTimeを元と同じにする", CHECK, 0, 12, 290, 258, 22},
+    {ID_INI_EXTLABEL, "STATIC", "拡張子選択", 0, 0, 12, 322, 80, 19},
+    {ID_INI_EXTNOTE, "STATIC", "（exe は、自己復号実行ファイルで出力）", 0, 0, 12, 347, 252, 22},
+    {ID_INI_ZEL, "BUTTON", "zel", CHOICE, 0, 100, 321, 50, 22},
+    {ID_INI_BMP, "BUTTON", "bmp", CHOICE, 0, 158, 321, 50, 22},
+    {ID_INI_EXE, "BUTTON", "exe", CHOICE, 0, 216, 321, 50, 22},
+    {ID_INI_KANREN, "BUTTON", "拡張子zelを「Zelko」に関連付ける", CHECK, 0, 12, 373, 252, 22},
+    {ID_INI_OKURU, "BUTTON", "「送る」メニューに「Zelko」を登録する", CHECK, 0, 12, 404, 252, 22},
+    {ID_INI_ZENMEN, "BUTTON", "「Zelko」のウィンドウを最前面に置く", CHECK, 0, 12, 435, 252, 22},
+    {ID_INI_SAVE, "BUTTON", "設定保存", PUSH, 0, 15, 467, 75, 26},
+    {ID_INI_CANCEL, "BUTTON", "キャンセル", PUSH, 0, 105, 467, 75, 26},
+    {ID_INI_HELP, "BUTTON", "ヘルプ", PUSH, 0, 195, 467, 75, 26},
+};
+
+// Each check box and the option it flips.
+struct CheckBinding {
+    int id;
+    int *flag;
+};
+const CheckBinding INI_CHECKS[] = {
+    {ID_INI_ASAKUJYO, &asakujyoflag}, {ID_INI_FSAKUJYO, &fsakujyoflag},
+    {ID_INI_FOLDER, &folderflag},     {ID_INI_FILE, &fileflag},
+    {ID_INI_OPEN, &openflag},         {ID_INI_END, &endflag},
+    {ID_INI_ASSYUKU, &assyukuflag},   {ID_INI_ARCHIVE, &archiveflag},
+    {ID_INI_TIMESTAMP, &timestampflag}, {ID_INI_KANREN, &kanrenflag},
+    {ID_INI_OKURU, &okuruflag},       {ID_INI_ZENMEN, &zenmenflag},
+};
+
+void IniWnd_Create(HWND hwnd) {
+    hIniWnd = hwnd;
+    HINSTANCE inst = GetModuleHandleA(NULL);
+    char passes[2] = {static_cast<char>('0' + randomflag), 0};
+    for (const IniControl &c : INI_CONTROLS) {
+        const char *text = c.id == ID_INI_PASSCOUNT ? passes : c.text;
+        HWND w = CreateWindowExA(c.exstyle, c.cls, text, WS_CHILD | WS_VISIBLE | c.style, c.x, c.y,
+                                 c.w, c.h, hwnd, (HMENU)(INT_PTR)c.id, inst, NULL);
+        SendMessageA(w, WM_SETFONT, (WPARAM)hFont_IniWnd, 0);
+    }
+    SetFocus(GetDlgItem(hwnd, ID_INI_ASAKUJYO));
+    intIniWnd();
+}
+
+WindowSide main_side;   // the main window's side, while the save asks its question
+
+// The zero-pass warning of a save belongs to the settings window: owned by it, so the window
+// stays disabled while the question is up.
+int IniWnd_Box(void *, const char *text, const char *caption, WsBoxKind kind) {
+    if (kind == WS_BOX_YESNO_WARNING)
+        return MessageBoxA(hIniWnd, text, caption, MB_YESNO | MB_ICONWARNING);
+    return main_side.box ? main_side.box(main_side.ctx, text, caption, kind) : WS_NO;
+}
+
+void IniWnd_Save(HWND hwnd) {
+    // Only the first character counts; an empty box is 0 passes.
+    char passes[2] = {};
+    GetDlgItemTextA(hwnd, ID_INI_PASSCOUNT, passes, sizeof passes);
+    main_side = windowside;
+    windowside.box = IniWnd_Box;
+    int saved = setteikakikomi(passes);
+    windowside = main_side;
+    if (saved) enddialog(hwnd, 0);
+}
+
+void IniWnd_Cancel(HWND hwnd) {
+    setteiyomikomi();
+    enddialog(hwnd, 0);
+}
+
+void IniWnd_Check_Click(int id) {
+    for (const CheckBinding &b : INI_CHECKS)
+        if (b.id == id) *b.flag = *b.flag == 0 ? 1 : 0;
+}
+
+// A choice changes `extflag` only from another valid choice: a stored value outside 1 to 3
+// stays as it is.
+void IniWnd_Choice_Click(int id) {
+    int want = id - ID_INI_ZEL + 1;
+    if (extflag != want && extflag >= 1 && extflag <= 3) extflag = want;
+}
+
+void IniWnd_Command(HWND hwnd, int id, int code) {
+    switch (id) {
+    case ID_ENTER: case ID_INI_SAVE: IniWnd_Save(hwnd); break;
+    case ID_ESCAPE: case ID_INI_CANCEL: IniWnd_Cancel(hwnd); break;
+    case ID_INI_HELP: help(); break;
+    case ID_INI_ZEL: case ID_INI_BMP: case ID_INI_EXE: if (code == BN_CLICKED) IniWnd_Choice_Click(id); break;
+    default: if (code == BN_CLICKED) IniWnd_Check_Click(id); break;
+    }
+}
+
+void IniWnd_Destroy() {
+    setteiyomikomi();
+    hIniWnd = NULL;
+}
+
+}  // namespace
+
+void MainWnd_CommandButton3_Click() {
+    WINDOWPLACEMENT wp = {};
+    wp.length = sizeof wp;
+    GetWindowPlacement(hMainWnd, &wp);
+    int x = wp.rcNormalPosition.left + 90;
+    int y = wp.rcNormalPosition.top - 135;
+    if (y < 0) y = 0;
+    HWND w = CreateWindowExA(0, "NORMALDLG", "動作設定", WS_CAPTION | WS_SYSMENU, x, y, 290, 541,
+                             hMainWnd, NULL, GetModuleHandleA(NULL), NULL);
+    if (!w) return;
+    hIniWnd = w;
+    SendMessageA(w, WM_INITDIALOG, 0, 0);
+    ShowWindow(w, SW_SHOW);
+    EnableWindow(hMainWnd, FALSE);
+    // Showing the window activates it and takes the focus to the window itself: put it back
+    // on the first check box.
+    SetFocus(GetDlgItem(w, ID_INI_ASAKUJYO));
+    MSG msg;
+    while (GetMessageA(&msg, NULL, 0, 0) > 0) {
+        if (hIniWnd && IsDialogMessageA(hIniWnd, &msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    if (closepending) {
+        closepending = 0;
+        DestroyWindow(hMainWnd);
+    }
+}
+
+LRESULT CALLBACK IniWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_INITDIALOG: IniWnd_Create(hwnd); break;
+    case WM_COMMAND: IniWnd_Command(hwnd, LOWORD(wParam), HIWORD(wParam)); return 0;
+    case WM_CLOSE: IniWnd_Cancel(hwnd); return 0;
+    case WM_DESTROY: IniWnd_Destroy(); break;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+void intIniWnd() {
+    for (const CheckBinding &b : INI_CHECKS)
+        SendDlgItemMessageA(hIniWnd, b.id, BM_SETCHECK, *b.flag ? BST_CHECKED : BST_UNCHECKED, 0);
+    int choice = extflag == 1 ? ID_INI_ZEL : extflag == 2 ? ID_INI_BMP : ID_INI_EXE;
+    SendDlgItemMessageA(hIniWnd, choice, BM_SETCHECK, BST_CHECKED, 0);
+}
+
+void enddialog(HWND hwnd, int code) {
+    EnableWindow(GetWindow(hwnd, GW_OWNER), TRUE);
+    DestroyWindow(hwnd);
+    PostQuitMessage(code);
+}
+
+void help() {
+    char path[PF_MAX_PATH];
+    HINSTANCE r = NULL;   // a path that does not fit counts as a failure
+    if (pf_strcpy(path, sizeof path, applidir) && pf_strcat(path, sizeof path, "Zelko.chm"))
+        r = ShellExecuteA(hIniWnd, "Open", path, applidir, NULL, SW_SHOWNORMAL);
+    if ((INT_PTR)r <= 32) MessageBoxA(hIniWnd, "ヘルプを開けません", "失敗", MB_OK);
+}

@@ -1,0 +1,283 @@
+// The three job buttons: password and fingerprint checks, the locked window with its progress
+// controls, the choice of source, the result line, and what follows a job.
+#include "ui/ui.h"
+
+#include <commctrl.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "cipher/password.h"
+#include "container/encrypt.h"
+#include "container/filelist.h"
+#include "container/jobstate.h"
+#include "container/listrunner.h"
+#include "container/progress.h"
+#include "decrypt/decrypt.h"
+#include "platform/win32/windowside_win32.h"
+#include "platform/winside.h"
+#include "settings/options.h"
+#include "wipe/wipe.h"
+
+namespace {
+
+// Controls that a job makes unusable, 0-terminated.
+const int JOB_LOCKED[] = {ID_PASS1, ID_PASS2, ID_ENCRYPT, ID_DECRYPT, ID_SETTINGS,
+                          ID_ERASE, ID_DIGEST, ID_SHOWPASS, 0};
+const int JOB_BUTTONS[] = {ID_ENCRYPT, ID_DECRYPT, 0};
+
+const char FILTER_ALL[] = "すべてのファイル(*.*)\0*\0";
+const char FILTER_ZEL[] = "Zelko ファイル(*.zel)\0*.zel\0すべてのファイル(*.*)\0*\0";
+const char FILTER_BMP[] = "画像 ファイル(*.bmp)\0*.bmp\0すべてのファイル(*.*)\0*\0";
+
+void enable_controls(const int *ids, BOOL on) {
+    for (; *ids; ids++) EnableWindow(GetDlgItem(hMainWnd, *ids), on);
+}
+
+HWND child(DWORD exstyle, const char *cls, const char *text, DWORD style, int x, int y, int w,
+           int h, int id, HFONT font) {
+    HWND c = CreateWindowExA(exstyle, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h,
+                             hMainWnd, (HMENU)(INT_PTR)id, GetModuleHandleA(NULL), NULL);
+    SendMessageA(c, WM_SETFONT, (WPARAM)font, 0);
+    return c;
+}
+
+// The fingerprint stored after the last job that did something; 0 means none.
+uint32_t stored_fingerprint() {
+    char text[9];
+    pf_profile_get("system", "hash", "0", text, sizeof text, inifilepath);
+    return hexval(text);
+}
+
+void store_fingerprint(uint32_t f) {
+    char text[9];
+    hexchar(f, text);
+    pf_profile_set("system", "hash", text, inifilepath);
+}
+
+// The warning for a password other than last time's; true when the user goes on.
+bool fingerprint_accepted(uint32_t f, uint32_t s) {
+    if (s == 0 || s == f) return true;
+    return ws_box("このパスワードで続けますか？", "前回のパスワードと異なっています",
+                  WS_BOX_YESNO_QUESTION) == WS_YES;
+}
+
+void job_start(uint32_t blocks, const char *filter) {
+    syori = stopflag = 0;
+    stopbutton = 0;
+    passwordflag = 0;
+    nprogress = blocks / 100;
+    kaisuu = 0;
+    ofn.lpstrFilter = filter;
+}
+
+void job_run(int mode) {
+    siyoufuka();
+    buttonsyori(mode);
+    SetWindowTextA(hCount, "完了");
+}
+
+// The outputs' sources are wiped after the work: the progress total covers those passes too.
+uint32_t progress_factor(int mode) {
+    if (mode == JOB_ENCRYPT && asakujyoflag == 1) return randomflag + 1;
+    if (mode == JOB_DECRYPT && fsakujyoflag == 1) return randomflag + 1;
+    if (mode == JOB_ERASE) return randomflag;
+    return 1;
+}
+
+bool list_has_names() { return memory && memory[0] != 0; }
+
+void name_and_ext(const char *path, char *out, size_t size) {
+    char name[PF_MAX_PATH], ext[PF_MAX_PATH];
+    pf_splitpath(path, nullptr, nullptr, name, ext);
+    snprintf(out, size, "%s%s", name, ext);
+}
+
+// One file chosen in the open-file dialog; cancel does nothing.
+void dialog_job(int mode, uint32_t factor) {
+    filepath[0] = 0;
+    if (!GetOpenFileNameA(&ofn)) return;
+    nprogressget();
+    nprogress *= factor;
+    SetDlgItemTextA(hMainWnd, ID_STATUS, filepath);
+    foldersakusei();
+    if (mode == JOB_ENCRYPT) {
+        zelkosyori();
+    } else if (mode == JOB_DECRYPT) {
+        fukugousyori();
+    } else {
+        name_and_ext(filepath, filename, sizeof filename);
+        ws_title(filename);
+        filesakujyo(filepath, WIPE_COUNTED);
+    }
+}
+
+const char *job_verb(int mode) {
+    return mode == JOB_ENCRYPT ? "暗号化" : mode == JOB_DECRYPT ? "復号化" : "消去";
+}
+
+// Files of an encrypt job that were not done. Counted from the selection; a job whose source
+// was not the selection (more done than selected) reports its failures instead.
+uint32_t encrypt_not_done() {
+    uint32_t total = filesuu + zelfilesuu;
+    return total > syori ? total - syori : stopflag;
+}
+
+const char *failure_text(int mode) {
+    if (mode == JOB_ENCRYPT) return "暗号化に失敗しました。";
+    if (mode == JOB_DECRYPT) return "ﾊﾟｽﾜｰﾄﾞが違うか,Zelkoのﾌｧｲﾙでないか,ﾌｧｲﾙが壊れているのでは？";
+    return "ﾌｧｲﾙが壊れているのでは？";
+}
+
+// The job's counters as one line in the status field; failures sound the asterisk.
+void result_line(int mode) {
+    char text[256];
+    bool beep = false;
+    const char *verb = job_verb(mode);
+    if (syori > 0 && stopflag == 0) {
+        snprintf(text, sizeof text, "%5u個のファイルを%sしました。", syori, verb);
+    } else if (syori > 0 && (mode != JOB_ENCRYPT || archiveflag == 0)) {
+        uint32_t failed = mode == JOB_ENCRYPT ? encrypt_not_done() : stopflag;
+        snprintf(text, sizeof text, "%5u個のファイルの%sに成功\n%5u個のファイルの%sを中止", syori,
+                 verb, failed, verb);
+    } else if (stopflag > 0 && (mode != JOB_DECRYPT || passwordflag == 0)) {
+        beep = !stopbutton;
+        snprintf(text, sizeof text, "%s", stopbutton ? "処理を中止しました。" : failure_text(mode));
+    } else {
+        beep = true;
+        snprintf(text, sizeof text, "%s", "やり直して下さい。");
+    }
+    SetDlgItemTextA(hMainWnd, ID_STATUS, text);
+    if (beep) MessageBeep(MB_ICONASTERISK);
+}
+
+// Opens the file just decrypted with its application; the next encrypt job re-encrypts it.
+void open_decrypted() {
+    HINSTANCE r = ShellExecuteA(hMainWnd, "Open", filepath, NULL, applidir, SW_SHOWNORMAL);
+    if ((INT_PTR)r <= 32) ws_box("ファイルを開けません", "失敗", WS_BOX_PLAIN);
+    openzelflag = 1;
+    char text[PF_MAX_PATH];
+    name_and_ext(filepath, text, sizeof text);
+    SetDlgItemTextA(hMainWnd, ID_STATUS, text);
+    decrypt_button_font(hFont_zelko);
+    zelfileflag = 0;
+}
+
+void quit_after_job() {
+    MainWnd_Destroy();
+    ExitProcess(0);
+}
+
+void encrypt_job() {
+    int used = passwordget();
+    if (!used) return;
+    uint32_t f = hash();
+    uint32_t s = stored_fingerprint();
+    if (used == 1 && (s == 0 || s != f)) {
+        ws_box("パスワードは2箇所とも入力してください。", "確認", WS_BOX_INFO);
+        editbox = editbox == 1 ? 2 : 1;
+        return;
+    }
+    if (!fingerprint_accepted(f, s) || closepending) return;
+    job_start(fileblock, FILTER_ALL);
+    job_run(JOB_ENCRYPT);
+    if (syori > 0) store_fingerprint(f);
+    result_line(JOB_ENCRYPT);
+    siyouka();
+    if (endflag == 1) quit_after_job();
+}
+
+void decrypt_job() {
+    if (!passwordget()) return;
+    uint32_t f = hash();
+    if (!fingerprint_accepted(f, stored_fingerprint()) || closepending) return;
+    job_start(fileblock + zelfileblock, extflag == 1 ? FILTER_ZEL : FILTER_BMP);
+    job_run(JOB_DECRYPT);
+    if (syori > 0) store_fingerprint(f);
+    result_line(JOB_DECRYPT);
+    siyouka();
+    if (syori == 1 && openflag == 1) {
+        open_decrypted();
+        return;
+    }
+    openzelflag = 0;
+    if (endflag == 1) quit_after_job();
+}
+
+void erase_job() {
+    if (ws_box("消去したファイルは復元できなくなります。よろしいですか？", "ファイル消去",
+               WS_BOX_YESNO_DEFNO) != WS_YES || closepending)
+        return;
+    job_start(fileblock + zelfileblock, FILTER_ALL);
+    job_run(JOB_ERASE);
+    result_line(JOB_ERASE);
+    siyouka();
+}
+
+// Message boxes and the progress step pump messages: a second press, a drop or a close that
+// arrives meanwhile must not start another job or free what this one uses.
+void guarded(void (*job)()) {
+    if (jobrunning) return;
+    jobrunning = 1;
+    job();
+    jobrunning = 0;
+    if (closepending) {
+        closepending = 0;
+        DestroyWindow(hMainWnd);
+    }
+}
+
+}  // namespace
+
+void MainWnd_CommandButton1_Click() { guarded(encrypt_job); }
+void MainWnd_CommandButton2_Click() { guarded(decrypt_job); }
+void MainWnd_CommandButton4_Click() { guarded(erase_job); }
+
+void buttonsyori(int mode) {
+    uint32_t factor = progress_factor(mode);
+    if (mode == JOB_ENCRYPT && openzelflag == 1) {
+        nprogressget();
+        nprogress *= factor;
+        zelkosyori();
+        openzelflag = 0;
+    } else if (dragflag == 0 && list_has_names()) {
+        // The command line's selection serves one job.
+        dragflag = 1;
+        nprogress *= factor;
+        zelkofukugou(mode);
+    } else if (handle && memory) {
+        // Each drop serves one job.
+        openzelflag = 0;
+        nprogress *= factor;
+        zelkofukugou(mode);
+        DragFinish(handle);
+        handle = NULL;
+    } else {
+        dialog_job(mode, factor);
+    }
+}
+
+void siyoufuka() {
+    DestroyWindow(GetDlgItem(hMainWnd, ID_LABEL));
+    hProgBar = child(WS_EX_STATICEDGE, PROGRESS_CLASSA, "", 0, 85, 6, 250, 12, ID_PROGBAR,
+                     hFont_MainWnd);
+    SendMessageA(hProgBar, PBM_SETRANGE, 0, MAKELPARAM(0, 100));
+    SendMessageA(hProgBar, PBM_SETSTEP, 1, 0);
+    SendMessageA(hProgBar, PBM_SETPOS, 0, 0);
+    hCount = child(0, "STATIC", "", SS_RIGHT, 335, 5, 50, 14, ID_PERCENT, hFont_MainWnd);
+    child(0, "BUTTON", "中止", BS_PUSHBUTTON, 388, 0, 73, 24, ID_STOP, hFont_DOUSA);
+    enable_controls(JOB_LOCKED, FALSE);
+}
+
+void siyouka() {
+    for (const int *id = JOB_BUTTONS; *id; id++)
+        SendDlgItemMessageA(hMainWnd, *id, WM_SETFONT, (WPARAM)hFont_ZELKO, TRUE);
+    enable_controls(JOB_LOCKED, TRUE);
+    SetWindowTextA(hMainWnd, MAINWND_TITLE);
+    SetWindowTextA(hCount, "");
+    DestroyWindow(hProgBar);
+    DestroyWindow(hCount);
+    DestroyWindow(GetDlgItem(hMainWnd, ID_STOP));
+    hProgBar = hCount = NULL;
+    child(0, "STATIC", "", 0, 85, 6, 305, 16, ID_LABEL, hFont_MainWnd);
+    MainWnd_EditBox1_Change();
+}

@@ -1,0 +1,16 @@
+// Entry point of the main program: start-up, then the message loop with dialog-key handling.
+#include "ui/ui.h"
+
+#include "platform/win32/windowside_win32.h"
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    initial();
+    MSG msg;
+    // GetMessageA returns -1 on an error: that ends the loop like the quit message.
+    while (GetMessageA(&msg, NULL, 0, 0) > 0) {
+        if (IsDialogMessageA(hMainWnd, &msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    ExitProcess(0);
+}

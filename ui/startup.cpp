@@ -1,0 +1,207 @@
+// Start-up and shutdown of the main program: fonts, window classes, the program's paths, the
+// settings, the generator's seed, the main window with its controls, and the way out.
+#include "ui/ui.h"
+
+#include <commctrl.h>
+#include <stdio.h>
+#include <string.h>
+#include <time.h>
+
+#include "cipher/ransuu.h"
+#include "container/filelist.h"
+#include "container/jobstate.h"
+#include "platform/win32/windowside_win32.h"
+#include "settings/options.h"
+#include "settings/store.h"
+
+const char MAINWND_TITLE[] = "Zelko ver.1.95";
+
+HWND hIniWnd;
+HFONT hFont_MainWnd, hFont_ZELKO, hFont_zelko, hFont_DOUSA, hFont_IniWnd;
+HBRUSH h3DFaceBrush;
+int editbox = 1;
+OPENFILENAMEA ofn;
+HDROP handle;
+int dragflag;
+int jobrunning;
+int closepending;
+const char *commandline = "";
+
+namespace {
+
+int shutdown_done;   // MainWnd_Destroy runs once per window
+
+struct FontSpec {
+    HFONT *font;
+    int height, weight;
+    const char *face;
+};
+const FontSpec FONTS[] = {
+    {&hFont_MainWnd, 14, 400, "ＭＳ ゴシック"},
+    {&hFont_ZELKO, 20, 600, "ＭＳ ゴシック"},
+    {&hFont_zelko, 20, 100, "ＭＳ ゴシック"},
+    {&hFont_DOUSA, 16, 500, "ＭＳ ゴシック"},
+    {&hFont_IniWnd, 14, 400, "ＭＳ Pゴシック"},
+};
+
+struct ControlSpec {
+    int id;
+    const char *cls, *text;
+    DWORD style, exstyle;
+    int x, y, w, h;
+    HFONT *font;   // null: set later (the decrypt button's font follows the selection)
+};
+const DWORD PUSH = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
+const DWORD PASSBOX = WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_LEFT;
+// Creation order is the Tab order.
+const ControlSpec MAIN_CONTROLS[] = {
+    {ID_LABEL, "STATIC", "ﾊﾟｽﾜｰﾄﾞ入力(半角 8～64文字,全角 4～32文字)", WS_CHILD | WS_VISIBLE, 0,
+     85, 6, 305, 16, &hFont_MainWnd},
+    {ID_ENCRYPT, "BUTTON", "暗号化", PUSH, 0, 6, 72, 74, 28, &hFont_ZELKO},
+    {ID_DECRYPT, "BUTTON", "復号化", PUSH, 0, 90, 72, 74, 28, nullptr},
+    {ID_ERASE, "BUTTON", "ﾌｧｲﾙ消去", PUSH, 0, 388, 74, 73, 24, &hFont_DOUSA},
+    {ID_STATUS, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 172, 72, 210, 28, &hFont_IniWnd},
+    {ID_SETTINGS, "BUTTON", "動作設定", PUSH, 0, 388, 0, 73, 24, &hFont_DOUSA},
+    {ID_SHOWPASS, "BUTTON", "確認", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX | BS_PUSHLIKE,
+     0, 6, 3, 36, 20, &hFont_MainWnd},
+    {ID_DIGEST, "BUTTON", "作成", PUSH, 0, 45, 3, 36, 20, &hFont_MainWnd},
+    {ID_PASS1, "EDIT", "", PASSBOX, WS_EX_CLIENTEDGE, 6, 25, 455, 17, &hFont_MainWnd},
+    {ID_PASS2, "EDIT", "", PASSBOX, WS_EX_CLIENTEDGE, 6, 48, 455, 17, &hFont_MainWnd},
+};
+
+void create_fonts() {
+    for (const FontSpec &f : FONTS)
+        *f.font = CreateFontA(f.height, 0, 0, 0, f.weight, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
+                              OUT_STROKE_PRECIS, CLIP_STROKE_PRECIS, DRAFT_QUALITY,
+                              FF_MODERN | VARIABLE_PITCH, f.face);
+    h3DFaceBrush = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+}
+
+void delete_fonts() {
+    for (const FontSpec &f : FONTS) {
+        if (*f.font) DeleteObject(*f.font);
+        *f.font = NULL;
+    }
+    if (h3DFaceBrush) DeleteObject(h3DFaceBrush);
+    h3DFaceBrush = NULL;
+}
+
+void register_class(const char *name, WNDPROC proc) {
+    HINSTANCE inst = GetModuleHandleA(NULL);
+    // A class left from an earlier window of this process (the tests start the window many
+    // times) would keep a deleted brush: register it afresh.
+    UnregisterClassA(name, inst);
+    WNDCLASSEXA wc = {};
+    wc.cbSize = sizeof wc;
+    wc.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
+    wc.lpfnWndProc = proc;
+    wc.hInstance = inst;
+    wc.hIcon = LoadIconA(inst, "A");
+    wc.hIconSm = LoadIconA(inst, "A");
+    wc.hCursor = LoadCursorA(NULL, IDC_ARROW);
+    wc.hbrBackground = h3DFaceBrush;
+    wc.lpszClassName = name;
+    RegisterClassExA(&wc);
+}
+
+void prepare_ofn() {
+    static const char all_files[] = "すべてのファイル(*.*)\0*\0";
+    memset(&ofn, 0, sizeof ofn);
+    ofn.lStructSize = OPENFILENAME_SIZE_VERSION_400A;   // 76 bytes: the classic layout
+    ofn.hwndOwner = GetDesktopWindow();
+    ofn.lpstrFilter = all_files;
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = filepath;
+    ofn.nMaxFile = PF_MAX_PATH;
+    ofn.lpstrTitle = "ファイルを選択";
+    ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
+}
+
+// zelkoexe from the first command-line token, applidir from its drive and folder. A first token
+// that does not fit (or is missing) falls back to the module's own file name.
+void find_program_paths() {
+    int pos = 0;
+    char token[PF_MAX_PATH];
+    if (CutCommandLine(commandline, token, &pos) == 1 && token[0]) {
+        pf_strcpy(zelkoexe, sizeof zelkoexe, token);
+    } else {
+        DWORD n = GetModuleFileNameA(NULL, zelkoexe, sizeof zelkoexe);
+        if (n == 0 || n >= sizeof zelkoexe) zelkoexe[0] = 0;
+    }
+    char drive[PF_MAX_PATH], dir[PF_MAX_PATH];
+    pf_splitpath(zelkoexe, drive, dir, nullptr, nullptr);
+    applidir[0] = 0;
+    if (!pf_strcpy(applidir, sizeof applidir, drive) || !pf_strcat(applidir, sizeof applidir, dir))
+        applidir[0] = 0;
+}
+
+// The seconds since 1970 in the high half, the processor time (sign-extended) in the low half.
+void seed_from_clock() {
+    uint64_t t = static_cast<uint64_t>(time(NULL));
+    uint64_t c = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(clock())));
+    seed = (t << 32) | c;
+}
+
+void set_topmost(int on) {
+    if (hMainWnd)
+        SetWindowPos(hMainWnd, on ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+}  // namespace
+
+HWND initial() { return initial_from(GetCommandLineA()); }
+
+HWND initial_from(const char *cmdline) {
+    commandline = cmdline ? cmdline : "";
+    shutdown_done = 0;
+    jobrunning = closepending = 0;
+    editbox = 1;
+    hIniWnd = NULL;
+    windowside_win32_install();
+    INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_PROGRESS_CLASS};
+    InitCommonControlsEx(&icc);
+    prepare_ofn();
+    create_fonts();
+    register_class("NORMALDLG", IniWndProc);
+    find_program_paths();
+    settings_locate(applidir, inifilepath);
+    setteiyomikomi();
+    settei_topmost_hook = set_topmost;
+    int x = 300, y = 300;
+    windowplace_read(&x, &y);
+    seed_from_clock();
+    register_class("NORMAL0", MainWndProc);
+    return CreateWindowExA(WS_EX_ACCEPTFILES | (zenmenflag ? WS_EX_TOPMOST : 0), "NORMAL0",
+                           MAINWND_TITLE, WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, x,
+                           y, 472, 144, NULL, NULL, GetModuleHandleA(NULL), NULL);
+}
+
+void MainWnd_Create(HWND hwnd) {
+    hMainWnd = hwnd;
+    HINSTANCE inst = GetModuleHandleA(NULL);
+    for (const ControlSpec &c : MAIN_CONTROLS) {
+        DWORD style = c.style;
+        if ((c.id == ID_PASS1 || c.id == ID_PASS2) && kakuninflag == 0) style |= ES_PASSWORD;
+        HWND w = CreateWindowExA(c.exstyle, c.cls, c.text, style, c.x, c.y, c.w, c.h, hwnd,
+                                 (HMENU)(INT_PTR)c.id, inst, NULL);
+        if (c.font) SendMessageA(w, WM_SETFONT, (WPARAM)*c.font, 0);
+    }
+    SetFocus(GetDlgItem(hwnd, ID_PASS1));
+    MainWnd_CommandLine();
+    if (kakuninflag) SendDlgItemMessageA(hwnd, ID_SHOWPASS, BM_SETCHECK, BST_CHECKED, 0);
+}
+
+void MainWnd_Destroy() {
+    if (shutdown_done) return;
+    shutdown_done = 1;
+    WINDOWPLACEMENT wp = {};
+    wp.length = sizeof wp;
+    if (GetWindowPlacement(hMainWnd, &wp))
+        windowplace_write(wp.rcNormalPosition.left, wp.rcNormalPosition.top);
+    list_free();
+    if (handle) DragFinish(handle);
+    handle = NULL;
+    delete_fonts();
+    PostQuitMessage(0);
+}
