@@ -116,8 +116,10 @@ TEST_F(Settings, NoFileLoadsEveryDefaultAndWritesNothing) {
     setteiyomikomi();
     EXPECT_EQ(randomflag, 1);
     EXPECT_EQ(extflag, 1);
-    for (int *g : ALL_OPTIONS)
-        if (g != &randomflag && g != &extflag) EXPECT_EQ(*g, 0);
+    for (int *g : ALL_OPTIONS) {
+        if (g == &randomflag || g == &extflag) continue;
+        EXPECT_EQ(*g, 0);
+    }
     EXPECT_EQ(sandbox_read(ini), "<missing>");
     EXPECT_EQ(notices(), 0u);
 }
