@@ -1,0 +1,86 @@
+// The terminal side on Linux: termios for hidden input, /proc for the program's own path.
+#include "cli/console.h"
+
+#include <signal.h>
+#include <string.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "platform/platform.h"
+
+bool con_stdin_is_terminal() { return isatty(0) == 1; }
+bool con_stderr_is_terminal() { return isatty(2) == 1; }
+
+bool con_read_line(char *out, size_t size) {
+    if (!fgets(out, (int)size, stdin))
+        return false;
+    size_t n = strlen(out);
+    if (n > 0 && out[n - 1] == '\n') {
+        out[--n] = '\0';
+    } else if (!feof(stdin)) {
+        // The line did not fit: drop the rest so it is not taken as the next answer.
+        int c;
+        while ((c = fgetc(stdin)) != EOF && c != '\n') {}
+        return false;
+    }
+    if (n > 0 && out[n - 1] == '\r')
+        out[--n] = '\0';
+    return true;
+}
+
+bool con_read_hidden(char *out, size_t size) {
+    struct termios saved, quiet;
+    bool restore = tcgetattr(0, &saved) == 0;
+    if (restore) {
+        quiet = saved;
+        quiet.c_lflag &= ~(tcflag_t)ECHO;
+        quiet.c_lflag |= ECHONL;
+        tcsetattr(0, TCSAFLUSH, &quiet);
+    }
+    bool ok = con_read_line(out, size);
+    if (restore)
+        tcsetattr(0, TCSAFLUSH, &saved);
+    return ok;
+}
+
+bool con_self_path(char *out, size_t size) {
+    ssize_t n = readlink("/proc/self/exe", out, size - 1);
+    if (n <= 0 || (size_t)n >= size - 1)
+        return false;
+    out[n] = '\0';
+    return true;
+}
+
+bool con_full_path(const char *host, char *out, size_t size) {
+    char cwd[4096];
+    out[0] = '\0';
+    if (host[0] != '/') {
+        if (!getcwd(cwd, sizeof cwd) || !pf_strcpy(out, size, cwd))
+            return false;
+        if (strcmp(out, "/") != 0 && !pf_strcat(out, size, "/"))
+            return false;
+    }
+    if (!pf_strcat(out, size, host))
+        return false;
+    size_t n = strlen(out);
+    while (n > 1 && out[n - 1] == '/')
+        out[--n] = '\0';
+    return true;
+}
+
+static void (*interrupt_fn)();
+
+static void on_sigint(int) {
+    if (interrupt_fn)
+        interrupt_fn();
+}
+
+void con_on_interrupt(void (*fn)()) {
+    interrupt_fn = fn;
+    struct sigaction sa;
+    memset(&sa, 0, sizeof sa);
+    sa.sa_handler = on_sigint;
+    sa.sa_flags = SA_RESETHAND;   // the second Ctrl+C ends the process
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, nullptr);
+}

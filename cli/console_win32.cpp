@@ -1,0 +1,98 @@
+// The terminal side on Windows: console modes for hidden input, the module path, full paths.
+#include "cli/console.h"
+
+#include <windows.h>
+
+#include <string.h>
+
+#include "platform/platform.h"
+
+static bool is_console(DWORD which) {
+    DWORD mode;
+    return GetConsoleMode(GetStdHandle(which), &mode) != 0;
+}
+
+bool con_stdin_is_terminal() { return is_console(STD_INPUT_HANDLE); }
+bool con_stderr_is_terminal() { return is_console(STD_ERROR_HANDLE); }
+
+bool con_read_line(char *out, size_t size) {
+    if (!fgets(out, (int)size, stdin))
+        return false;
+    size_t n = strlen(out);
+    if (n > 0 && out[n - 1] == '\n') {
+        out[--n] = '\0';
+    } else if (!feof(stdin)) {
+        // The line did not fit: drop the rest so it is not taken as the next answer.
+        int c;
+        while ((c = fgetc(stdin)) != EOF && c != '\n') {}
+        return false;
+    }
+    if (n > 0 && out[n - 1] == '\r')
+        out[--n] = '\0';
+    return true;
+}
+
+bool con_read_hidden(char *out, size_t size) {
+    HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD saved;
+    bool restore = GetConsoleMode(in, &saved) != 0;
+    if (restore)
+        SetConsoleMode(in, saved & ~(DWORD)ENABLE_ECHO_INPUT);
+    bool ok = con_read_line(out, size);
+    if (restore) {
+        SetConsoleMode(in, saved);
+        fputc('\n', stderr);   // the Enter key was not echoed either
+    }
+    return ok;
+}
+
+bool con_self_path(char *out, size_t size) {
+    DWORD n = GetModuleFileNameA(nullptr, out, (DWORD)size);
+    return n > 0 && n < size;
+}
+
+// Position just past the last character of `s` that is not a separator, stepping over
+// double-byte characters so that a trail byte 0x5C is never taken for '\'.
+static size_t end_without_separators(const char *s) {
+    size_t keep = 0, i = 0;
+    while (s[i]) {
+        unsigned char c = (unsigned char)s[i];
+        size_t step = (pf_is_lead_byte(c) && s[i + 1]) ? 2 : 1;
+        if (step == 2 || (c != '\\' && c != '/'))
+            keep = i + step;
+        i += step;
+    }
+    return keep;
+}
+
+bool con_full_path(const char *host, char *out, size_t size) {
+    DWORD n = GetFullPathNameA(host, (DWORD)size, out, nullptr);
+    if (n == 0 || n >= size)
+        return false;
+    size_t keep = end_without_separators(out);
+    // Keep the separator of a drive root ("C:\") and of a bare root.
+    if (keep == 2 && out[1] == ':')
+        keep = out[2] ? 3 : 2;
+    if (keep == 0 && out[0])
+        keep = 1;
+    out[keep] = '\0';
+    return true;
+}
+
+static void (*interrupt_fn)();
+static volatile LONG interrupts;
+
+static BOOL WINAPI on_ctrl(DWORD type) {
+    if (type != CTRL_C_EVENT && type != CTRL_BREAK_EVENT)
+        return FALSE;
+    if (InterlockedIncrement(&interrupts) > 1)
+        return FALSE;   // the second Ctrl+C ends the process
+    if (interrupt_fn)
+        interrupt_fn();
+    return TRUE;
+}
+
+void con_on_interrupt(void (*fn)()) {
+    interrupt_fn = fn;
+    SetConsoleCtrlHandler(on_ctrl, TRUE);
+}
