@@ -201,7 +201,7 @@ TEST(BlockTransform, RoundTripsAndDamageSpreadsToOneMoreBlock) {
             const unsigned char *got = text + 32 * n, *want = plain + 32 * n;
             if (n == damaged) {
                 EXPECT_NE(memcmp(got, want, 32), 0) << "block " << n;
-            } else if (n == damaged + 1) {
+            } else if (damaged >= 0 && n == damaged + 1) {
                 // The next block is off by exactly the change in its chaining value.
                 for (int i = 0; i < 32; i++)
                     EXPECT_EQ(got[i] ^ want[i], cipher[32 * damaged + i] ^ incoming[32 * damaged + i])
