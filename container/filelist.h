@@ -18,6 +18,10 @@ extern uint32_t maxdepth; // deepest level entered during the walk
 extern uint32_t filesuu, fileblock;        // listed files not ending in ".zel", their blocks
 extern uint32_t zelfilesuu, zelfileblock;  // listed files ending in ".zel", their blocks
 extern int zelfileflag;   // 1 when the selection holds encrypted files only
+// Items the walk could not take: a missing or unsearchable item, one outside `folder`, a path
+// over 260 bytes, a folder whose listing lost names, a list that could not grow. The list
+// runner counts them as failed items of the job that uses the selection.
+extern uint32_t skipsuu;
 
 // Empties both lists and every count (the first step of a new selection).
 void list_reset();
@@ -28,5 +32,9 @@ void foldersakusei();
 // Takes the item named by `filepath` into the lists, walking it when it is a folder. An item
 // that does not exist or cannot be searched is skipped; returns false then.
 bool foldersyori();
-// Appends one folder entry storing `filename` to the open output.
+// out (PF_MAX_PATH bytes) = `folder` followed by the listed relative path `rel`; false, with
+// `out` unchanged, when that does not fit.
+bool list_item_path(char *out, const char *rel);
+// Appends one folder entry storing `filename` to the open output. A failed write disposes of
+// the output through the clean-up path (the output is closed and `stopflag` raised).
 void zelkofolder(const char *outpath, PfFile *out);

@@ -1,0 +1,63 @@
+// The bundle writer: every listed folder, then every listed file, as entries of one container.
+#include "container/bundle.h"
+
+#include <string.h>
+
+#include "container/encrypt.h"
+#include "container/filelist.h"
+#include "container/jobstate.h"
+#include "container/naming.h"
+#include "platform/winside.h"
+#include "settings/options.h"
+#include "wipe/wipe.h"
+
+// Points `filepath` and `filename` at the listed member `rel`.
+static bool member_begin(const char *rel) {
+    return list_item_path(filepath, rel) && pf_strcpy(filename, PF_MAX_PATH, rel);
+}
+
+// Appends one member through `add`. A member that cannot be named fails like one that cannot be
+// read: the unfinished bundle is disposed of. False when the bundle is gone.
+static bool member_write(const char *rel, const char *tmp, PfFile *out,
+                         void (*add)(const char *, PfFile *)) {
+    uint32_t failed = stopflag;
+    if (!member_begin(rel)) {
+        PfFile none;
+        zelkosyuuryou(&none, out, tmp);
+    } else {
+        add(tmp, out);
+    }
+    return pf_is_open(out) && stopflag == failed;
+}
+
+bool bundle_write() {
+    char tmp[PF_MAX_PATH];
+    PfFile out;
+    const char *p;
+    bool whole = true;   // every member so far is in the bundle
+    // Nothing listed (every item was skipped): no empty bundle replaces anything.
+    if (!memory || !memory2 || (!*memory && !*memory2)) return false;
+    if (!zelkofilemeisakusei(archivefilepath, archivefilepath, filename, 1)) return false;
+    if (!output_begin(archivefilepath, tmp, &out)) {
+        ws_box("ファイルオープンに失敗", archivefilepath, WS_BOX_WARNING);
+        return false;
+    }
+    if (extflag == 3) zelkopre(&out);
+    for (p = memory2; *p && stopbutton != 1 && whole; p += strlen(p) + 1)
+        whole = member_write(p, tmp, &out, zelkofolder);
+    for (p = memory; *p && stopbutton != 1; p += strlen(p) + 1) {
+        if (whole) whole = member_write(p, tmp, &out, zelkomain);
+        else stopflag++;   // the bundle is gone: this member was not written either
+    }
+    if (!whole) {
+        // The failed member's clean-up path has disposed of the unfinished bundle; this only
+        // makes sure that nothing of it is left open or on disk.
+        pf_close(&out);
+        filesakujyo(tmp, WIPE_QUIET);
+        return false;
+    }
+    // A stop between members still puts in place a valid bundle of the members written so far,
+    // but not a complete one.
+    bool complete = *p == 0 && stopbutton != 1;
+    return output_commit(tmp, archivefilepath, &out) && complete;
+}
