@@ -84,6 +84,9 @@ struct PfFind {
 bool pf_find_first(PfFind *s, const char *pattern, PfFindData *out);
 bool pf_find_next(PfFind *s, PfFindData *out);
 void pf_find_close(PfFind *s);
+// Entries that a search skipped because their host name has no Shift-JIS form (or holds a '\');
+// it only grows, so a walker can compare it before and after to report them. Always 0 on Windows.
+extern uint32_t pf_unmapped_names;
 
 uint32_t pf_tick_count();                 // milliseconds since the system started
 bool pf_is_lead_byte(unsigned char c);    // Shift-JIS lead byte (code page 932)
@@ -112,3 +115,8 @@ bool pf_path_to_host(const char *path, char *out, size_t size);
 // Shift-JIS text (messages, names) to the host's terminal encoding and back, for display and input.
 bool pf_text_to_host(const char *sjis, char *out, size_t size);
 bool pf_text_from_host(const char *host, char *out, size_t size);
+
+// Test hook: when non-zero, the Nth pf_write from now stores only part of its data and
+// fails (a full disk); 0 turns it off.
+extern uint32_t pf_fail_write_after;
+extern uint32_t pf_fail_open_write;  // when non-zero, opens for writing fail

@@ -1,0 +1,21 @@
+// Pieces shared by the two platform implementations; not for the workers.
+#pragma once
+
+#include <stdint.h>
+
+#include "platform/platform.h"
+
+// Creates one folder whose parent exists; true when it exists as a folder afterwards.
+bool pf_make_one_dir(const char *path);
+
+// The write fault hook: how many of the n bytes one pf_write may store. Sets *fail when the
+// call is the one chosen to fail (it then stores only part of its data, as a full disk does).
+uint32_t pf_fault_write_allowance(uint32_t n, bool *fail);
+// True when opens for writing are made to fail.
+bool pf_fault_open_write();
+
+// Index of the first byte after the root of `path` ("C:\", "\", "\\server\share\" or nothing).
+size_t pf_root_length(const char *path);
+// Offset just past the last '\' or '/' of path[0..len), stepping over double-byte characters;
+// 0 when there is none.
+size_t pf_dir_length(const char *path, size_t len);

@@ -1,0 +1,192 @@
+// The platform layer on Windows: thin calls of the ANSI Win32 functions. Paths go to the system
+// unchanged, so the system's code page (932) decides what they name.
+#include <windows.h>
+
+#include "platform/pf_internal.h"
+
+uint32_t pf_unmapped_names = 0;   // every name Windows reports already has a Shift-JIS form
+
+namespace {
+
+// Largest count handed to one ReadFile or WriteFile; the loops carry on with the rest.
+const DWORD CHUNK = 1u << 24;
+
+HANDLE handle_of(const PfFile *f) { return (HANDLE)f->h; }
+
+uint64_t from_filetime(const FILETIME &ft) {
+    return ((uint64_t)ft.dwHighDateTime << 32) | ft.dwLowDateTime;
+}
+
+FILETIME to_filetime(uint64_t t) {
+    FILETIME ft;
+    ft.dwLowDateTime = (DWORD)(t & 0xFFFFFFFFu);
+    ft.dwHighDateTime = (DWORD)(t >> 32);
+    return ft;
+}
+
+// SetFilePointer reports failure as 0xFFFFFFFF, which is also a valid low half: only the error
+// code tells them apart.
+bool move_pointer(PfFile *f, uint64_t offset, DWORD method) {
+    if (offset > (uint64_t)INT64_MAX) return false;
+    LONG high = (LONG)(offset >> 32);
+    SetLastError(NO_ERROR);
+    DWORD low = SetFilePointer(handle_of(f), (LONG)(offset & 0xFFFFFFFFu), &high, method);
+    return !(low == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR);
+}
+
+void copy_find_data(const WIN32_FIND_DATAA &fd, PfFindData *out) {
+    pf_strcpy(out->name, sizeof out->name, fd.cFileName);   // both hold MAX_PATH bytes
+    out->attributes = fd.dwFileAttributes;
+    out->size = ((uint64_t)fd.nFileSizeHigh << 32) | fd.nFileSizeLow;
+}
+
+}  // namespace
+
+bool pf_open(PfFile *f, const char *path, PfOpenMode mode) {
+    f->h = -1;
+    DWORD access = GENERIC_READ | GENERIC_WRITE, disposition;
+    switch (mode) {
+    case PF_OPEN_READ:
+        access = GENERIC_READ;
+        disposition = OPEN_EXISTING;
+        break;
+    case PF_OPEN_WRITE_EXISTING: disposition = OPEN_EXISTING; break;
+    case PF_OPEN_ALWAYS: disposition = OPEN_ALWAYS; break;
+    case PF_OPEN_CREATE_NEW: disposition = CREATE_NEW; break;
+    case PF_OPEN_TRUNCATE: disposition = CREATE_ALWAYS; break;
+    default: return false;
+    }
+    if (mode != PF_OPEN_READ && pf_fault_open_write()) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return false;
+    }
+    HANDLE h = CreateFileA(path, access, 0, NULL, disposition, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    f->h = (intptr_t)h;
+    return true;
+}
+
+bool pf_is_open(const PfFile *f) { return f->h != -1; }
+
+void pf_close(PfFile *f) {
+    if (f->h != -1) CloseHandle(handle_of(f));
+    f->h = -1;
+}
+
+uint32_t pf_read(PfFile *f, void *buf, uint32_t n) {
+    uint32_t done = 0;
+    while (done < n) {
+        DWORD want = n - done < CHUNK ? n - done : CHUNK, got = 0;
+        if (!ReadFile(handle_of(f), (char *)buf + done, want, &got, NULL) || got == 0) break;
+        done += got;
+    }
+    return done;
+}
+
+uint32_t pf_write(PfFile *f, const void *buf, uint32_t n) {
+    bool fail;
+    uint32_t allowed = pf_fault_write_allowance(n, &fail);
+    uint32_t done = 0;
+    while (done < allowed) {
+        DWORD want = allowed - done < CHUNK ? allowed - done : CHUNK, put = 0;
+        if (!WriteFile(handle_of(f), (const char *)buf + done, want, &put, NULL) || put == 0) break;
+        done += put;
+    }
+    if (fail) SetLastError(ERROR_DISK_FULL);
+    return done;
+}
+
+bool pf_seek(PfFile *f, uint64_t offset) { return move_pointer(f, offset, FILE_BEGIN); }
+
+bool pf_seek_end(PfFile *f) { return move_pointer(f, 0, FILE_END); }
+
+bool pf_size(PfFile *f, uint64_t *size) {
+    DWORD high = 0;
+    SetLastError(NO_ERROR);
+    DWORD low = GetFileSize(handle_of(f), &high);
+    if (low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) return false;
+    *size = ((uint64_t)high << 32) | low;
+    return true;
+}
+
+bool pf_set_end(PfFile *f) { return SetEndOfFile(handle_of(f)) != 0; }
+
+bool pf_flush(PfFile *f) { return FlushFileBuffers(handle_of(f)) != 0; }
+
+bool pf_get_times(PfFile *f, PfTimes *t) {
+    FILETIME c, a, w;
+    if (!GetFileTime(handle_of(f), &c, &a, &w)) return false;
+    t->creation = from_filetime(c);
+    t->access = from_filetime(a);
+    t->write = from_filetime(w);
+    return true;
+}
+
+bool pf_set_times(PfFile *f, const PfTimes *t) {
+    FILETIME c = to_filetime(t->creation), a = to_filetime(t->access), w = to_filetime(t->write);
+    return SetFileTime(handle_of(f), &c, &a, &w) != 0;
+}
+
+uint32_t pf_get_attributes(const char *path) { return GetFileAttributesA(path); }
+
+bool pf_set_attributes(const char *path, uint32_t attributes) {
+    return SetFileAttributesA(path, attributes) != 0;
+}
+
+bool pf_exists(const char *path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
+
+bool pf_delete(const char *path) { return DeleteFileA(path) != 0; }
+
+bool pf_replace(const char *from, const char *to) {
+    return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+bool pf_make_one_dir(const char *path) {
+    if (CreateDirectoryA(path, NULL)) return true;
+    DWORD a = GetFileAttributesA(path);
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool pf_remove_dir(const char *path) { return RemoveDirectoryA(path) != 0; }
+
+bool pf_find_first(PfFind *s, const char *pattern, PfFindData *out) {
+    pf_find_close(s);
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA(pattern, &fd);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    s->h = (intptr_t)h;
+    copy_find_data(fd, out);
+    return true;
+}
+
+bool pf_find_next(PfFind *s, PfFindData *out) {
+    WIN32_FIND_DATAA fd;
+    if (s->h == -1 || !FindNextFileA((HANDLE)s->h, &fd)) return false;
+    copy_find_data(fd, out);
+    return true;
+}
+
+void pf_find_close(PfFind *s) {
+    if (s->h != -1) FindClose((HANDLE)s->h);
+    s->h = -1;
+}
+
+uint32_t pf_tick_count() { return GetTickCount(); }
+
+bool pf_is_lead_byte(unsigned char c) { return IsDBCSLeadByte(c) != 0; }
+
+uint32_t pf_profile_get(const char *section, const char *key, const char *def, char *out,
+                        uint32_t size, const char *file) {
+    if (size == 0) return 0;
+    return GetPrivateProfileStringA(section, key, def, out, size, file);
+}
+
+bool pf_profile_set(const char *section, const char *key, const char *value, const char *file) {
+    return WritePrivateProfileStringA(section, key, value, file) != 0;
+}
+
+// On Windows the core's names are the system's names.
+bool pf_path_from_host(const char *host, char *out, size_t size) { return pf_strcpy(out, size, host); }
+bool pf_path_to_host(const char *path, char *out, size_t size) { return pf_strcpy(out, size, path); }
+bool pf_text_to_host(const char *sjis, char *out, size_t size) { return pf_strcpy(out, size, sjis); }
+bool pf_text_from_host(const char *host, char *out, size_t size) { return pf_strcpy(out, size, host); }
