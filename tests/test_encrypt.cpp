@@ -1,0 +1,342 @@
+// The encryptor's output, byte for byte: each entry is deciphered here with the cipher core
+// directly and checked against the container layout (header words, attribute block, name blocks,
+// stored and compressed bodies, the stub image of an .exe), plus time stamps and wiping.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "container/encrypt.h"
+#include "container/format.h"
+#include "container/stubimage.h"
+#include "tests/support/scripted_window.h"
+#include "tests/test_encrypt_support.h"
+
+using namespace enc;
+
+namespace {
+
+class Encrypt : public ::testing::Test {
+protected:
+    void SetUp() override {
+        reset_job();
+        dir = make_scratch_dir();
+        ASSERT_FALSE(dir.empty());
+    }
+    void TearDown() override { remove_tree(dir); }
+
+    // Writes `data` as dir + name and encrypts it on its own; returns the output's bytes.
+    Bytes encrypt(const std::string &name, const Bytes &data, const char *ext = ".zel") {
+        EXPECT_TRUE(write_file(dir + name, data));
+        pf_strcpy(filepath, sizeof filepath, (dir + name).c_str());
+        zelkosyori();
+        return read_file(dir + name + ext);
+    }
+
+    std::string dir;
+    ScriptedWindow window;
+};
+
+size_t ceil32(size_t n) { return (n + 31) / 32; }
+
+// Sizes around the block and chunk edges, stored and compressed; the body must come back intact
+// and take exactly the blocks the layout gives it.
+TEST_F(Encrypt, BodyLayoutAcrossSizes) {
+    const size_t sizes[] = {0, 1, 31, 32, 33, 4095, 4096, 4097, 4096 * 3, 3 * 1024 * 1024 + 5};
+    for (int compressed = 0; compressed <= 1; compressed++) {
+        for (size_t size : sizes) {
+            SCOPED_TRACE("size " + std::to_string(size) + (compressed ? " compressed" : " stored"));
+            reset_job();
+            assyukuflag = compressed;
+            Bytes input = pattern_bytes(size, (uint32_t)size);
+            Bytes out = encrypt("data.bin", input);
+            EXPECT_EQ(syori, 1u);
+            EXPECT_EQ(stopflag, 0u);
+            Entry e;
+            ASSERT_TRUE(read_entry(out, 0, &e));
+            EXPECT_EQ(e.header[0], (uint32_t)size);
+            EXPECT_EQ(e.header[1], 0u);
+            EXPECT_EQ(e.header[2], 9u);   // "data.bin" and its NUL
+            EXPECT_EQ(e.header[3], 0u);
+            EXPECT_EQ(e.header[4], 0u);
+            EXPECT_EQ(e.header[5], (uint32_t)compressed);
+            EXPECT_EQ(e.name, "data.bin");
+            EXPECT_TRUE(e.body == input);
+            EXPECT_EQ(e.end, out.size()) << "bytes after the entry";
+            if (compressed) {
+                EXPECT_EQ(e.body_blocks, ceil32(e.stream_bytes));
+                if (size == 0) {
+                    EXPECT_EQ(out.size(), 96u + 32 + 32);   // one block: the 8-byte empty stream
+                }
+            } else {
+                EXPECT_EQ(out.size(), 96 + 32 + 32 * ceil32(size));
+            }
+            remove_tree(dir);
+            pf_make_path(dir.c_str());
+        }
+    }
+}
+
+// The worked example: a.txt of 100 bytes stored is 256 bytes with header 100, 0, 6, 0, 0, 0; the
+// attribute block carries the input's times and attribute bits.
+TEST_F(Encrypt, WorkedExampleAndAttributeBlock) {
+    Bytes input = pattern_bytes(100);
+    ASSERT_TRUE(write_file(dir + "a.txt", input));
+    PfTimes old = {0x01D0000012345678ull, 0x01D1000087654321ull, 0x01D20000ABCDEF01ull};
+    PfFile f;
+    ASSERT_TRUE(pf_open(&f, (dir + "a.txt").c_str(), PF_OPEN_WRITE_EXISTING));
+    ASSERT_TRUE(pf_set_times(&f, &old));
+    PfTimes expect;
+    ASSERT_TRUE(pf_get_times(&f, &expect));   // what the platform keeps of them
+    pf_close(&f);
+    uint32_t attributes = pf_get_attributes((dir + "a.txt").c_str());
+
+    pf_strcpy(filepath, sizeof filepath, (dir + "a.txt").c_str());
+    zelkosyori();
+    Bytes out = read_file(dir + "a.txt.zel");
+    ASSERT_EQ(out.size(), 256u);
+    Entry e;
+    ASSERT_TRUE(read_entry(out, 0, &e));
+    const uint32_t head[6] = {100, 0, 6, 0, 0, 0};
+    for (int i = 0; i < 6; i++) EXPECT_EQ(e.header[i], head[i]) << "word " << i;
+    EXPECT_EQ(e.attr[0], (uint32_t)(expect.creation >> 32));
+    EXPECT_EQ(e.attr[1], (uint32_t)expect.creation);
+    EXPECT_EQ(e.attr[2], (uint32_t)(expect.access >> 32));
+    EXPECT_EQ(e.attr[3], (uint32_t)expect.access);
+    EXPECT_EQ(e.attr[4], 0x01D20000u);
+    EXPECT_EQ(e.attr[5], 0xABCDEF01u);
+    EXPECT_EQ(e.attr[6], attributes);
+    EXPECT_EQ(window.titles.back(), "暗号化 a.txt");
+}
+
+// With `seed` = 0 the random block is the generator's first eight outputs for the seeding words
+// (0, 0); the header's random words are two steps of the seed after the tick count was added.
+TEST_F(Encrypt, RandomBlockAndRandomWords) {
+    seed = 0;
+    Bytes out = encrypt("r.bin", pattern_bytes(10));
+    ASSERT_GE(out.size(), 32u);
+    const uint32_t expect[8] = {0x4EB8FA0B, 0xB227078A, 0x5290AFA3, 0xF43AC43E,
+                                0xDF1C6B9B, 0x65170834, 0x6572A2D3, 0x735F1D85};
+    for (int i = 0; i < 8; i++) EXPECT_EQ(word_at(&out[4 * i]), expect[i]) << "word " << i;
+
+    Entry e;
+    ASSERT_TRUE(read_entry(out, 0, &e));
+    // Undo the two steps: seed = ((0 + tick) * M + 1) * M + 1, with M odd hence invertible.
+    const uint64_t M = 6364136223846793005ull;
+    uint64_t inv = 1;
+    for (int i = 0; i < 6; i++) inv *= 2 - M * inv;   // Newton's iteration for M^-1 mod 2^64
+    ASSERT_EQ(M * inv, 1ull);
+    uint64_t after_first = (seed - 1) * inv;
+    uint64_t tick = (after_first - 1) * inv;
+    EXPECT_EQ(e.header[7], (uint32_t)(seed >> 32));
+    EXPECT_EQ(e.header[6], (uint32_t)(after_first >> 32));
+    EXPECT_LT(tick, 1ull << 32) << "the seed moved by more than one tick count";
+    EXPECT_LE(tick, (uint64_t)pf_tick_count());
+
+    // The advanced seed makes the next encryption of the same file differ throughout its head.
+    reset_job();
+    window.answers = {WS_YES};
+    Bytes second = encrypt("r.bin", pattern_bytes(10));
+    ASSERT_EQ(second.size(), out.size());
+    for (size_t block = 0; block < out.size() / 32; block++)
+        EXPECT_NE(memcmp(&out[32 * block], &second[32 * block], 32), 0) << "block " << block;
+}
+
+// Names of 31, 32 and 33 bytes take one, two and two name blocks; Shift-JIS names are stored as
+// their bytes (表 and ソ end in 0x5C).
+TEST_F(Encrypt, NameBlocks) {
+    struct Case {
+        std::string name;
+        size_t name_blocks;
+    } cases[] = {
+        {std::string(27, 'n') + ".txt", 1},   // 31 bytes, name_length 32
+        {std::string(28, 'n') + ".txt", 2},   // 32 bytes
+        {std::string(29, 'n') + ".txt", 2},   // 33 bytes
+        {"表ソ能力.txt", 1},
+        {std::string("資料") + std::string(40, 'x') + "表.dat", 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        reset_job();
+        Bytes out = encrypt(c.name, pattern_bytes(40));
+        ASSERT_EQ(syori, 1u);
+        EXPECT_EQ(out.size(), 96 + 32 * c.name_blocks + 64);
+        Entry e;
+        ASSERT_TRUE(read_entry(out, 0, &e));
+        EXPECT_EQ(e.name, c.name);
+        EXPECT_EQ(e.header[2], c.name.size() + 1);
+    }
+}
+
+// .bmp is the same container under another name; .exe starts with the stub image copied from
+// the program file (found through its trailer), the container following it at the image length.
+TEST_F(Encrypt, BmpAndExeOutputs) {
+    Bytes input = pattern_bytes(100);
+    extflag = 2;
+    Bytes bmp = encrypt("a.txt", input, ".bmp");
+    ASSERT_EQ(bmp.size(), 256u);
+    Entry e;
+    ASSERT_TRUE(read_entry(bmp, 0, &e));
+    EXPECT_TRUE(e.body == input);
+
+    // A fake program file: some bytes of its own, the image, then length + "ZELKSTUB".
+    Bytes image = pattern_bytes(5000, 77);
+    Bytes program = pattern_bytes(1234, 5);
+    program.insert(program.end(), image.begin(), image.end());
+    const unsigned char trailer[12] = {0x88, 0x13, 0, 0, 'Z', 'E', 'L', 'K', 'S', 'T', 'U', 'B'};
+    program.insert(program.end(), trailer, trailer + 12);
+    ASSERT_TRUE(write_file(dir + "prog.bin", program));
+    pf_strcpy(zelkoexe, sizeof zelkoexe, (dir + "prog.bin").c_str());
+
+    reset_job();
+    extflag = 3;
+    Bytes exe = encrypt("a.txt", input, ".exe");
+    ASSERT_EQ(exe.size(), 5000u + 256);
+    EXPECT_TRUE(Bytes(exe.begin(), exe.begin() + 5000) == image);
+    ASSERT_TRUE(read_entry(exe, 5000, &e));
+    EXPECT_TRUE(e.body == input);
+    EXPECT_EQ(e.end, exe.size());
+    EXPECT_TRUE(window.boxes.empty());
+
+    // A program file without a stub image: a warning naming the program, and the output is
+    // written without one.
+    ASSERT_TRUE(write_file(dir + "prog.bin", pattern_bytes(300)));
+    reset_job();
+    extflag = 3;
+    pf_delete((dir + "a.txt.exe").c_str());
+    Bytes bare = encrypt("a.txt", input, ".exe");
+    ASSERT_EQ(window.boxes.size(), 1u);
+    EXPECT_EQ(window.boxes[0].text, "ファイルオープンに失敗");
+    EXPECT_EQ(window.boxes[0].caption, dir + "prog.bin");
+    EXPECT_EQ(bare.size(), 256u);
+    EXPECT_EQ(syori, 1u);
+}
+
+TEST(StubImage, TrailerChecks) {
+    reset_job();
+    std::string dir = make_scratch_dir();
+    uint64_t offset = 0;
+    uint32_t length = 0;
+    Bytes p = pattern_bytes(100);
+    const unsigned char good[12] = {40, 0, 0, 0, 'Z', 'E', 'L', 'K', 'S', 'T', 'U', 'B'};
+    const unsigned char too_long[12] = {101, 0, 0, 0, 'Z', 'E', 'L', 'K', 'S', 'T', 'U', 'B'};
+    const unsigned char bad_magic[12] = {40, 0, 0, 0, 'Z', 'E', 'L', 'K', 'S', 'T', 'U', 'X'};
+    Bytes f = p;
+    f.insert(f.end(), good, good + 12);
+    write_file(dir + "g", f);
+    ASSERT_TRUE(stubimage_locate((dir + "g").c_str(), &offset, &length));
+    EXPECT_EQ(offset, 60u);
+    EXPECT_EQ(length, 40u);
+    f = p;
+    f.insert(f.end(), too_long, too_long + 12);
+    write_file(dir + "l", f);
+    EXPECT_FALSE(stubimage_locate((dir + "l").c_str(), &offset, &length));
+    f = p;
+    f.insert(f.end(), bad_magic, bad_magic + 12);
+    write_file(dir + "m", f);
+    EXPECT_FALSE(stubimage_locate((dir + "m").c_str(), &offset, &length));
+    EXPECT_FALSE(stubimage_locate((dir + "missing").c_str(), &offset, &length));
+    remove_tree(dir);
+}
+
+// With the time-stamp option the output takes the input's times; without it, its own.
+TEST_F(Encrypt, TimeStamps) {
+    const PfTimes old = {0x01C0000000000000ull, 0x01C1000000000000ull, 0x01C2000000000000ull};
+    for (int stamp = 0; stamp <= 1; stamp++) {
+        SCOPED_TRACE(stamp);
+        reset_job();
+        timestampflag = stamp;
+        assyukuflag = stamp;   // both body paths
+        std::string name = "t" + std::to_string(stamp) + ".bin";
+        ASSERT_TRUE(write_file(dir + name, pattern_bytes(5000)));
+        PfFile f;
+        ASSERT_TRUE(pf_open(&f, (dir + name).c_str(), PF_OPEN_WRITE_EXISTING));
+        ASSERT_TRUE(pf_set_times(&f, &old));
+        PfTimes in;
+        ASSERT_TRUE(pf_get_times(&f, &in));
+        pf_close(&f);
+        pf_strcpy(filepath, sizeof filepath, (dir + name).c_str());
+        zelkosyori();
+        ASSERT_EQ(syori, 1u);
+        PfTimes out;
+        ASSERT_TRUE(pf_open(&f, (dir + name + ".zel").c_str(), PF_OPEN_READ));
+        ASSERT_TRUE(pf_get_times(&f, &out));
+        pf_close(&f);
+        if (stamp) {
+            EXPECT_EQ(out.write, in.write);
+            EXPECT_EQ(out.access, in.access);
+        } else {
+            EXPECT_GT(out.write, in.write);
+        }
+    }
+}
+
+// The source is wiped only once the output is in place; on its own that is with the delete
+// option, and in a bundle job only for a re-encrypted decrypted file.
+TEST_F(Encrypt, SourceWipedAfterEncryption) {
+    struct Case {
+        int archive, openzel;
+        bool wiped;
+    } cases[] = {{0, 0, true}, {1, 0, false}, {1, 1, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.archive) + "/" + std::to_string(c.openzel));
+        reset_job();
+        asakujyoflag = 1;
+        archiveflag = c.archive;
+        openzelflag = c.openzel;
+        Bytes input = pattern_bytes(9000);
+        pf_delete((dir + "w.bin.zel").c_str());
+        Bytes out = encrypt("w.bin", input);
+        EXPECT_EQ(syori, 1u);
+        EXPECT_EQ(stopflag, 0u);
+        EXPECT_EQ(pf_exists((dir + "w.bin").c_str()), !c.wiped);
+        Entry e;
+        ASSERT_TRUE(read_entry(out, 0, &e));
+        EXPECT_TRUE(e.body == input);
+    }
+}
+
+// Inputs refused before anything is written, each with its message.
+TEST_F(Encrypt, RefusedInputs) {
+    // Missing.
+    pf_strcpy(filepath, sizeof filepath, (dir + "nothing.txt").c_str());
+    zelkosyori();
+    EXPECT_EQ(stopflag, 1u);
+    ASSERT_EQ(window.boxes.size(), 1u);
+    EXPECT_EQ(window.boxes[0].text, "ファイルオープンに失敗");
+    EXPECT_EQ(window.boxes[0].caption, dir + "nothing.txt");
+
+    // A folder exists but cannot be read as a file: the same message, nothing left behind.
+    reset_job();
+    window.boxes.clear();
+    pf_make_path((dir + "sub\\").c_str());
+    pf_strcpy(filepath, sizeof filepath, (dir + "sub").c_str());
+    zelkosyori();
+    EXPECT_EQ(stopflag, 1u);
+    EXPECT_EQ(syori, 0u);
+    ASSERT_EQ(window.boxes.size(), 1u);
+    EXPECT_EQ(window.boxes[0].text, "ファイルオープンに失敗");
+    EXPECT_EQ(window.boxes[0].caption, dir + "sub");
+    EXPECT_EQ(list_dir(dir), std::vector<std::string>{"sub"});
+
+    // 128 GiB and more (a sparse file, where the file system allows one).
+    reset_job();
+    window.boxes.clear();
+    std::string big = dir + "big.bin";
+    PfFile f;
+    ASSERT_TRUE(pf_open(&f, big.c_str(), PF_OPEN_TRUNCATE));
+    bool made = pf_seek(&f, 1ull << 37) && pf_set_end(&f);
+    pf_close(&f);
+    if (!made) GTEST_SKIP() << "no sparse 128 GiB file here";
+    pf_strcpy(filepath, sizeof filepath, big.c_str());
+    zelkosyori();
+    EXPECT_EQ(stopflag, 1u);
+    EXPECT_EQ(syori, 0u);
+    ASSERT_EQ(window.boxes.size(), 1u);
+    EXPECT_EQ(window.boxes[0].text, "ファイルの大きさが128GByte以上のため\n処理できません。");
+    EXPECT_EQ(window.boxes[0].caption, big);
+    EXPECT_FALSE(pf_exists((big + ".zel").c_str()));
+    EXPECT_EQ(list_dir(dir).size(), 2u);   // sub and big.bin only
+}
+
+}  // namespace

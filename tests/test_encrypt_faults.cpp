@@ -1,0 +1,221 @@
+// Faults while encrypting: a write that falls short anywhere in an entry, an output that cannot
+// be created, a stop request, a target that cannot be replaced. No half-written output may
+// survive, a file that existed before the job must be kept intact, and the item counts as failed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "container/encrypt.h"
+#include "tests/support/scripted_window.h"
+#include "tests/test_encrypt_support.h"
+
+using namespace enc;
+
+namespace {
+
+class EncryptFault : public ::testing::Test {
+protected:
+    void SetUp() override {
+        reset_job();
+        dir = make_scratch_dir();
+        ASSERT_FALSE(dir.empty());
+        input = pattern_bytes(10000);
+        ASSERT_TRUE(write_file(dir + "in.bin", input));
+        pf_strcpy(filepath, sizeof filepath, (dir + "in.bin").c_str());
+    }
+    void TearDown() override {
+        pf_fail_write_after = 0;
+        pf_fail_open_write = 0;
+        remove_tree(dir);
+    }
+    // The folder holds exactly these names.
+    void expect_files(std::vector<std::string> names) {
+        std::vector<std::string> have = list_dir(dir);
+        std::sort(have.begin(), have.end());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(have, names);
+    }
+
+    std::string dir;
+    Bytes input;
+    ScriptedWindow window;
+};
+
+// Writes of one stored entry of 10000 bytes: random, header, attribute and name blocks, two
+// chunks, the 56 remaining whole blocks, the tail. A fault at any of them fails the item; with an
+// existing output chosen for overwriting, that file is untouched. The compressed path and the
+// .exe stub are covered the same way.
+TEST_F(EncryptFault, ShortWriteAnywhereKeepsTheOldOutput) {
+    const Bytes old = pattern_bytes(777, 9);
+    const unsigned char trailer[12] = {0x40, 0x1F, 0, 0, 'Z', 'E', 'L', 'K', 'S', 'T', 'U', 'B'};
+    Bytes program = pattern_bytes(8000 + 100, 3);   // 100 bytes, then an 8000-byte image
+    program.insert(program.end(), trailer, trailer + 12);
+    ASSERT_TRUE(write_file(dir + "prog.bin", program));
+    pf_strcpy(zelkoexe, sizeof zelkoexe, (dir + "prog.bin").c_str());
+
+    // The zlib stream of the input at the default level, as any deflate of it gives it.
+    uLongf z = compressBound(input.size());
+    Bytes stream(z);
+    ASSERT_EQ(compress2(stream.data(), &z, input.data(), input.size(), Z_DEFAULT_COMPRESSION), Z_OK);
+    struct Mode {
+        const char *what;
+        int compressed, ext;
+        uint32_t writes;   // writes the whole item makes
+    } modes[] = {
+        {"stored", 0, 1, 8},
+        {"compressed", 1, 1, 4 + (uint32_t)((z + 4095) / 4096)},   // head blocks, body chunks
+        {"exe", 0, 3, 2 + 8},   // two stub pieces, then the stored entry
+    };
+    for (const Mode &m : modes) {
+        const std::string out = dir + (m.ext == 3 ? "in.bin.exe" : "in.bin.zel");
+        for (uint32_t n = 1; n <= m.writes; n++) {
+            SCOPED_TRACE(std::string(m.what) + ", fault at write " + std::to_string(n));
+            reset_job();
+            assyukuflag = m.compressed;
+            extflag = m.ext;
+            ASSERT_TRUE(write_file(out, old));
+            window.answers = {WS_YES};   // overwrite
+            pf_fail_write_after = n;
+            zelkosyori();
+            EXPECT_EQ(pf_fail_write_after, 0u) << "the fault was not reached";
+            pf_fail_write_after = 0;
+            EXPECT_EQ(syori, 0u);
+            EXPECT_EQ(stopflag, 1u);
+            EXPECT_TRUE(read_file(out) == old);
+            EXPECT_TRUE(read_file(dir + "in.bin") == input);
+            expect_files({"in.bin", "prog.bin", m.ext == 3 ? "in.bin.exe" : "in.bin.zel"});
+            pf_delete(out.c_str());
+        }
+        // One write more than the item makes: it succeeds and the fault is still armed.
+        reset_job();
+        assyukuflag = m.compressed;
+        extflag = m.ext;
+        pf_fail_write_after = m.writes + 1;
+        zelkosyori();
+        EXPECT_EQ(pf_fail_write_after, 1u) << m.what;
+        pf_fail_write_after = 0;
+        EXPECT_EQ(syori, 1u) << m.what;
+        expect_files({"in.bin", "prog.bin", m.ext == 3 ? "in.bin.exe" : "in.bin.zel"});
+        pf_delete(out.c_str());
+    }
+}
+
+// A fault with the delete option on: the source must survive.
+TEST_F(EncryptFault, SourceKeptWhenTheOutputFails) {
+    for (int compressed = 0; compressed <= 1; compressed++) {
+        reset_job();
+        asakujyoflag = 1;
+        assyukuflag = compressed;
+        pf_fail_write_after = 5;
+        zelkosyori();
+        pf_fail_write_after = 0;
+        EXPECT_EQ(stopflag, 1u);
+        EXPECT_TRUE(read_file(dir + "in.bin") == input);
+        expect_files({"in.bin"});
+    }
+}
+
+// An output that cannot be created fails the item at once, silently, leaving nothing behind.
+TEST_F(EncryptFault, OutputCannotBeCreated) {
+    pf_fail_open_write = 1;
+    zelkosyori();
+    pf_fail_open_write = 0;
+    EXPECT_EQ(syori, 0u);
+    EXPECT_EQ(stopflag, 1u);
+    EXPECT_TRUE(window.boxes.empty());
+    expect_files({"in.bin"});
+}
+
+// The stop button during a stored body removes the output in progress and keeps an old one; a
+// compressed body ignores it and completes.
+TEST_F(EncryptFault, StopRequest) {
+    Bytes big = pattern_bytes(200000);
+    ASSERT_TRUE(write_file(dir + "in.bin", big));
+    const Bytes old = pattern_bytes(50, 4);
+    ASSERT_TRUE(write_file(dir + "in.bin.zel", old));
+    window.answers = {WS_YES};
+    window.stop_at_percent = 10;
+    nprogress = (200000 / 32) / 100;
+    zelkosyori();
+    EXPECT_EQ(stopbutton, 1);
+    EXPECT_EQ(syori, 0u);
+    EXPECT_EQ(stopflag, 1u);
+    EXPECT_TRUE(read_file(dir + "in.bin.zel") == old);
+    expect_files({"in.bin", "in.bin.zel"});
+
+    reset_job();
+    assyukuflag = 1;
+    window.answers = {WS_YES};
+    window.stop_at_percent = 10;
+    nprogress = (200000 / 32) / 100;
+    zelkosyori();
+    EXPECT_EQ(stopbutton, 1);
+    EXPECT_EQ(syori, 1u);
+    Entry e;
+    ASSERT_TRUE(read_entry(read_file(dir + "in.bin.zel"), 0, &e));
+    EXPECT_TRUE(e.body == big);
+}
+
+// Overwriting a read-only output replaces it; a name taken by a folder cannot be replaced, so
+// the item fails and the folder and everything else stay as they were.
+TEST_F(EncryptFault, ReplacingTheTarget) {
+    ASSERT_TRUE(write_file(dir + "in.bin.zel", pattern_bytes(50, 4)));
+    ASSERT_TRUE(pf_set_attributes((dir + "in.bin.zel").c_str(), PF_ATTR_READONLY));
+    window.answers = {WS_YES};
+    zelkosyori();
+    EXPECT_EQ(syori, 1u);
+    EXPECT_EQ(stopflag, 0u);
+    EXPECT_EQ(window.boxes[0].text, "同名の読み込み専用ファイルが既に存在します。どう処理しますか。");
+    Entry e;
+    ASSERT_TRUE(read_entry(read_file(dir + "in.bin.zel"), 0, &e));
+    EXPECT_TRUE(e.body == input);
+    expect_files({"in.bin", "in.bin.zel"});
+
+    reset_job();
+    pf_set_attributes((dir + "in.bin.zel").c_str(), PF_ATTR_NORMAL);
+    pf_delete((dir + "in.bin.zel").c_str());
+    ASSERT_TRUE(pf_make_path((dir + "in.bin.zel\\").c_str()));
+    ASSERT_TRUE(write_file(dir + "in.bin.zel\\keep.txt", pattern_bytes(10)));
+    window.answers = {WS_YES};
+    zelkosyori();
+    EXPECT_EQ(syori, 0u);
+    EXPECT_EQ(stopflag, 1u);
+    EXPECT_TRUE(read_file(dir + "in.bin.zel\\keep.txt") == pattern_bytes(10));
+    expect_files({"in.bin", "in.bin.zel"});
+}
+
+// The pieces a bundle writer uses: a committed output appears only at commit; an output closed
+// by a fault is refused at commit and its temporary file removed.
+TEST_F(EncryptFault, BeginAndCommit) {
+    char temp[PF_MAX_PATH];
+    PfFile out;
+    std::string target = dir + "bundle.zel";
+    ASSERT_TRUE(output_begin(target.c_str(), temp, &out));
+    EXPECT_EQ(std::string(temp).rfind(target, 0), 0u) << "the temporary file sits beside the target";
+    EXPECT_FALSE(pf_exists(target.c_str()));
+    ASSERT_EQ(pf_write(&out, "abc", 3), 3u);
+    ASSERT_TRUE(output_commit(temp, target.c_str(), &out));
+    EXPECT_FALSE(pf_is_open(&out));
+    EXPECT_TRUE(read_file(target) == Bytes({'a', 'b', 'c'}));
+    EXPECT_EQ(stopflag, 0u);
+
+    ASSERT_TRUE(output_begin(target.c_str(), temp, &out));
+    pf_close(&out);   // as a fault inside the stub copy leaves it
+    EXPECT_FALSE(output_commit(temp, target.c_str(), &out));
+    EXPECT_EQ(stopflag, 1u);
+    EXPECT_TRUE(read_file(target) == Bytes({'a', 'b', 'c'}));
+    expect_files({"in.bin", "bundle.zel"});
+
+    // A target name so long that its own name plus a suffix does not fit: the temporary file
+    // takes a short name in the same folder.
+    std::string deep = dir + std::string(255 - dir.size(), 'd');
+    ASSERT_TRUE(output_begin(deep.c_str(), temp, &out));
+    EXPECT_EQ(std::string(temp).rfind(dir, 0), 0u);
+    EXPECT_EQ(std::string(temp).find('\\', dir.size()), std::string::npos);
+    ASSERT_TRUE(output_commit(temp, deep.c_str(), &out));
+    EXPECT_TRUE(pf_exists(deep.c_str()));
+}
+
+}  // namespace

@@ -1,0 +1,152 @@
+// Wiping: the number of passes and writes, the counting of erase-job items, the read-only
+// question, faults, and the clean-up path of a failed output.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cipher/ransuu.h"
+#include "tests/support/scripted_window.h"
+#include "tests/test_encrypt_support.h"
+#include "wipe/wipe.h"
+
+using namespace enc;
+
+namespace {
+
+class Wipe : public ::testing::Test {
+protected:
+    void SetUp() override {
+        reset_job();
+        dir = make_scratch_dir();
+        ASSERT_FALSE(dir.empty());
+        path = dir + "victim.bin";
+    }
+    void TearDown() override {
+        pf_fail_write_after = 0;
+        pf_fail_open_write = 0;
+        remove_tree(dir);
+    }
+    std::string dir, path;
+    ScriptedWindow window;
+};
+
+// Per pass: one 4096-byte write per group, one for the remaining blocks, one for the tail; one
+// progress step per 32 bytes. Writes are counted through the fault hook, armed far away.
+TEST_F(Wipe, PassesWritesAndTicks) {
+    struct Case {
+        uint32_t size;
+        uint32_t writes_per_pass, ticks_per_pass;
+    } cases[] = {
+        {0, 0, 0}, {1, 1, 0}, {31, 1, 0}, {32, 1, 1}, {4096, 1, 128}, {8192, 2, 256},
+        {4096 + 33, 3, 129},
+    };
+    for (int passes : {0, 1, 3}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::to_string(passes) + " passes, size " + std::to_string(c.size));
+            reset_job();
+            randomflag = passes;
+            ASSERT_TRUE(write_file(path, pattern_bytes(c.size)));
+            nprogress = 0xFFFFFFFFu;
+            const uint32_t armed = 1000000;
+            pf_fail_write_after = armed;
+            uint64_t before = seed;
+            EXPECT_EQ(filesakujyo(path.c_str(), WIPE_COUNTED), 1);
+            EXPECT_EQ(armed - pf_fail_write_after, passes * c.writes_per_pass);
+            pf_fail_write_after = 0;
+            EXPECT_EQ(kaisuu, passes * c.ticks_per_pass);
+            EXPECT_FALSE(pf_exists(path.c_str()));
+            EXPECT_EQ(syori, 1u);
+            EXPECT_EQ(stopflag, 0u);
+            EXPECT_NE(seed, before) << "every wipe takes a fresh seed";
+        }
+    }
+    EXPECT_TRUE(window.boxes.empty());
+}
+
+TEST_F(Wipe, MissingFile) {
+    EXPECT_EQ(filesakujyo(path.c_str(), WIPE_COUNTED), 0);
+    EXPECT_EQ(stopflag, 1u);
+    EXPECT_EQ(filesakujyo(path.c_str(), WIPE_QUIET), 0);
+    EXPECT_EQ(stopflag, 1u);
+    EXPECT_EQ(syori, 0u);
+}
+
+// The question is asked in every mode; only Yes goes on.
+TEST_F(Wipe, ReadOnlyQuestion) {
+    const Bytes data = pattern_bytes(100);
+    for (int mode : {WIPE_COUNTED, WIPE_QUIET}) {
+        SCOPED_TRACE(mode);
+        reset_job();
+        window.boxes.clear();
+        ASSERT_TRUE(write_file(path, data));
+        ASSERT_TRUE(pf_set_attributes(path.c_str(), PF_ATTR_READONLY));
+        window.answers = {WS_NO};
+        EXPECT_EQ(filesakujyo(path.c_str(), mode), 0);
+        ASSERT_EQ(window.boxes.size(), 1u);
+        EXPECT_EQ(window.boxes[0].text, "読み込み専用ファイルですが、消去してもよいですか");
+        EXPECT_EQ(window.boxes[0].caption, path);
+        EXPECT_EQ(window.boxes[0].kind, WS_BOX_YESNO_DEFNO);
+        EXPECT_TRUE(read_file(path) == data);
+        EXPECT_TRUE(pf_get_attributes(path.c_str()) & PF_ATTR_READONLY);
+        EXPECT_EQ(syori + stopflag, 0u);
+
+        window.answers = {WS_YES};
+        EXPECT_EQ(filesakujyo(path.c_str(), mode), 1);
+        EXPECT_FALSE(pf_exists(path.c_str()));
+        EXPECT_EQ(syori, mode == WIPE_COUNTED ? 1u : 0u);
+    }
+}
+
+// A short write ends the passes but the file is still cut and deleted, counted as failed; a file
+// that cannot be opened for a pass stays; one that cannot be deleted is a failure, not a success.
+TEST_F(Wipe, Faults) {
+    randomflag = 3;
+    ASSERT_TRUE(write_file(path, pattern_bytes(9000)));
+    pf_fail_write_after = 5;   // four writes a pass (two groups, 25 blocks, the tail): the second pass
+    EXPECT_EQ(filesakujyo(path.c_str(), WIPE_COUNTED), 1);
+    EXPECT_EQ(pf_fail_write_after, 0u);
+    EXPECT_FALSE(pf_exists(path.c_str()));
+    EXPECT_EQ(syori, 0u);
+    EXPECT_EQ(stopflag, 1u);
+
+    reset_job();
+    randomflag = 3;
+    const Bytes data = pattern_bytes(9000);
+    ASSERT_TRUE(write_file(path, data));
+    pf_fail_open_write = 1;
+    EXPECT_EQ(filesakujyo(path.c_str(), WIPE_COUNTED), 0);
+    pf_fail_open_write = 0;
+    EXPECT_TRUE(read_file(path) == data);
+    EXPECT_EQ(stopflag, 1u);
+
+    // A folder: no pass is needed with 0 passes, but it cannot be cut or deleted as a file.
+    reset_job();
+    randomflag = 0;
+    ASSERT_TRUE(pf_make_path((dir + "folder\\").c_str()));
+    EXPECT_EQ(filesakujyo((dir + "folder").c_str(), WIPE_COUNTED), 0);
+    EXPECT_TRUE(pf_exists((dir + "folder").c_str()));
+    EXPECT_EQ(syori, 0u);
+    EXPECT_EQ(stopflag, 1u);
+}
+
+TEST_F(Wipe, CleanUpPath) {
+    PfFile in, out;
+    ASSERT_TRUE(write_file(dir + "in", pattern_bytes(10)));
+    ASSERT_TRUE(pf_open(&in, (dir + "in").c_str(), PF_OPEN_READ));
+    ASSERT_TRUE(pf_open(&out, path.c_str(), PF_OPEN_CREATE_NEW));
+    ASSERT_EQ(pf_write(&out, "partial", 7), 7u);
+    zelkosyuuryou(&in, &out, path.c_str());
+    EXPECT_FALSE(pf_is_open(&in));
+    EXPECT_FALSE(pf_is_open(&out));
+    EXPECT_FALSE(pf_exists(path.c_str()));
+    EXPECT_TRUE(pf_exists((dir + "in").c_str()));
+    EXPECT_EQ(stopflag, 1u);
+
+    // An output that was never created: only the count.
+    PfFile none1, none2;
+    zelkosyuuryou(&none1, &none2, (dir + "never").c_str());
+    EXPECT_EQ(stopflag, 2u);
+    EXPECT_EQ(syori, 0u);
+}
+
+}  // namespace
