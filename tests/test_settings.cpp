@@ -357,10 +357,10 @@ TEST_F(Settings, AssociationOffRemovesBothKeysWithEverythingBelow) {
 }
 
 TEST_F(Settings, SendToEntryFollowsTheOption) {
+    ASSERT_TRUE(sandbox_mkdir(box.sendto));
     char path[PF_MAX_PATH];
     ASSERT_TRUE(okurupath(path));
     EXPECT_EQ(path, link());
-    ASSERT_TRUE(sandbox_mkdir(box.sendto));
 
     okuruflag = 1;
     ASSERT_EQ(setteikakikomi("1"), 1);
