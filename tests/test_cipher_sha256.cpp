@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cipher/sha256.h"
+#include "support/fs.h"
 #include "test_cipher_hex.h"
 
 namespace {
@@ -113,4 +114,46 @@ TEST(KeyFileText, AbcDigestBytesAndText) {
     char text[50];
     encode64(bytes, 32, text);
     EXPECT_STREQ(text, "vxZ4uurPAY/eQEFBIyKuXaNhA7CceheWYf8QtK0VAPI=\r\n");
+}
+
+TEST(Sha256File, FilesOfEveryLengthAndTheKeyFileText) {
+    TempDir dir;
+    ASSERT_TRUE(dir.ok());
+    for (const Vector &v : vectors) {
+        std::string path = dir.at("message.bin");
+        ASSERT_TRUE(write_file(path, v.message));
+        uint32_t state[8];
+        ASSERT_EQ(SHA256(path.c_str(), state), 0) << v.message.size() << " bytes";
+        char text[65];
+        for (int i = 0; i < 8; i++)
+            snprintf(text + 8 * i, 9, "%08x", (unsigned)state[i]);
+        EXPECT_STREQ(text, v.digest) << v.message.size() << " bytes";
+    }
+    // Longer than one read: the million-'a' example.
+    std::string path = dir.at("million.bin");
+    ASSERT_TRUE(write_file(path, std::string(1000000, 'a')));
+    char text[44];
+    ASSERT_EQ(digest_text(path.c_str(), text), 0);
+    // cdc76e5c...2cd0 with each word reversed, Base64, first 43 characters (python3 hashlib/base64).
+    EXPECT_STREQ(text, "XG7HzZL7FJnix6GBZz7XhEiagPEOIJekzDltBNAsEcc");
+
+    // A Shift-JIS name whose second character has the trail byte 0x5C ('\').
+    path = dir.at("ソフト鍵.key");
+    ASSERT_TRUE(write_file(path, "abc"));
+    ASSERT_EQ(digest_text(path.c_str(), text), 0);
+    EXPECT_STREQ(text, "vxZ4uurPAY/eQEFBIyKuXaNhA7CceheWYf8QtK0VAPI");
+    EXPECT_EQ(strlen(text), 43u);
+}
+
+TEST(Sha256File, MissingFileOrFolderFails) {
+    TempDir dir;
+    ASSERT_TRUE(dir.ok());
+    uint32_t state[8];
+    char text[44] = "unchanged";
+    EXPECT_EQ(SHA256(dir.at("absent.bin").c_str(), state), 1);
+    EXPECT_EQ(digest_text(dir.at("absent.bin").c_str(), text), 1);
+    EXPECT_STREQ(text, "");
+    std::string folder = dir.path();
+    folder.pop_back();   // the folder itself, without its trailing '\'
+    EXPECT_EQ(SHA256(folder.c_str(), state), 1);
 }
