@@ -160,7 +160,8 @@ TEST_F(Platform, FileTimesRoundTrip) {
     EXPECT_EQ(got.write, set.write);
     EXPECT_EQ(got.access, set.access);
 #ifdef _WIN32
-    EXPECT_EQ(got.creation, set.creation);
+    // Wine keeps no creation time on a Linux file system and reports the last-write time.
+    EXPECT_EQ(got.creation, running_under_wine() ? set.write : set.creation);
 #else
     EXPECT_EQ(got.creation, set.write);   // the host keeps no creation time
     struct stat st;
@@ -223,9 +224,11 @@ TEST_F(Platform, AttributesOfFilesFoldersAndMissingPaths) {
 #ifdef _WIN32
     const uint32_t sets[] = {PF_ATTR_HIDDEN, PF_ATTR_SYSTEM, PF_ATTR_ARCHIVE,
                              PF_ATTR_READONLY | PF_ATTR_HIDDEN | PF_ATTR_SYSTEM | PF_ATTR_ARCHIVE};
+    // Wine reports every file as archive, so that bit is checked only where it is set.
+    const uint32_t always = running_under_wine() ? PF_ATTR_ARCHIVE : 0;
     for (uint32_t a : sets) {
         ASSERT_TRUE(pf_set_attributes(p.c_str(), a));
-        EXPECT_EQ(pf_get_attributes(p.c_str()), a);
+        EXPECT_EQ(pf_get_attributes(p.c_str()), a | always);
     }
 #else
     // Hidden and system have no host form: they read back clear; a file reads as archive.

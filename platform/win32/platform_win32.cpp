@@ -34,6 +34,16 @@ bool move_pointer(PfFile *f, uint64_t offset, DWORD method) {
     return !(low == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR);
 }
 
+// Windows refuses to open a read-only file for writing or to replace it; Wine running as root
+// lets both through, so the attribute is checked here as well.
+bool refuse_readonly(const char *path) {
+    DWORD a = GetFileAttributesA(path);
+    if (a == INVALID_FILE_ATTRIBUTES || (a & FILE_ATTRIBUTE_DIRECTORY) || !(a & FILE_ATTRIBUTE_READONLY))
+        return false;
+    SetLastError(ERROR_ACCESS_DENIED);
+    return true;
+}
+
 void copy_find_data(const WIN32_FIND_DATAA &fd, PfFindData *out) {
     pf_strcpy(out->name, sizeof out->name, fd.cFileName);   // both hold MAX_PATH bytes
     out->attributes = fd.dwFileAttributes;
@@ -56,9 +66,12 @@ bool pf_open(PfFile *f, const char *path, PfOpenMode mode) {
     case PF_OPEN_TRUNCATE: disposition = CREATE_ALWAYS; break;
     default: return false;
     }
-    if (mode != PF_OPEN_READ && pf_fault_open_write()) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return false;
+    if (mode != PF_OPEN_READ) {
+        if (pf_fault_open_write()) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            return false;
+        }
+        if (refuse_readonly(path)) return false;
     }
     HANDLE h = CreateFileA(path, access, 0, NULL, disposition, FILE_ATTRIBUTE_NORMAL, NULL);
     if (h == INVALID_HANDLE_VALUE) return false;
@@ -138,6 +151,7 @@ bool pf_exists(const char *path) { return GetFileAttributesA(path) != INVALID_FI
 bool pf_delete(const char *path) { return DeleteFileA(path) != 0; }
 
 bool pf_replace(const char *from, const char *to) {
+    if (refuse_readonly(to)) return false;
     return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 

@@ -112,6 +112,15 @@ bool set_file_times(const std::string &path, const PfTimes &t) {
     return ok;
 }
 
+bool running_under_wine() {
+#ifdef _WIN32
+    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version") != NULL;
+#else
+    return false;
+#endif
+}
+
 #ifdef _WIN32
 // Walks the folder through the platform layer, clearing attributes that would block deletion.
 bool remove_tree(const std::string &dir) {

@@ -39,3 +39,6 @@ bool get_file_times(const std::string &path, PfTimes *t);
 bool set_file_times(const std::string &path, const PfTimes &t);
 // Removes the folder `dir` (ending in '\') and everything in it, read-only items included.
 bool remove_tree(const std::string &dir);
+// True when this Windows program runs under Wine, which keeps no creation time on Linux file
+// systems and reports every file as archive. Always false in the native build.
+bool running_under_wine();
