@@ -1,0 +1,295 @@
+// The bundle writer on real trees: the layout of small bundles, a round trip through the
+// decryptor with times and attributes, and what a failed member, a failed write or a stop leave.
+#include <gtest/gtest.h>
+#include <string.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "container/bundle.h"
+#include "container/filelist.h"
+#include "decrypt/decrypt.h"
+#include "tests/support/fs.h"
+#include "tests/support/scripted_window.h"
+#include "tests/test_encrypt_support.h"
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+namespace {
+
+// Everything below `dir` (ending in '\'): relative name -> "<dir>" or the file's bytes.
+void snapshot(const std::string &dir, const std::string &rel, std::map<std::string, std::string> *out) {
+    PfFind s;
+    PfFindData e;
+    for (bool more = pf_find_first(&s, (dir + rel + "*").c_str(), &e); more;
+         more = pf_find_next(&s, &e)) {
+        if (!strcmp(e.name, ".") || !strcmp(e.name, "..")) continue;
+        std::string name = rel + e.name;
+        if (e.attributes & PF_ATTR_DIRECTORY) {
+            (*out)[name] = "<dir>";
+            snapshot(dir, name + "\\", out);
+        } else {
+            std::string bytes;
+            EXPECT_TRUE(read_file(dir + name, &bytes)) << name;
+            (*out)[name] = bytes;
+        }
+    }
+    pf_find_close(&s);
+}
+
+std::map<std::string, std::string> snapshot(const std::string &dir) {
+    std::map<std::string, std::string> m;
+    snapshot(dir, "", &m);
+    return m;
+}
+
+// Stored names of the entries of a container, in file order ("/" marks a folder entry).
+std::vector<std::string> entry_names(const std::string &path) {
+    enc::Bytes file = enc::read_file(path);
+    std::vector<std::string> names;
+    for (size_t at = 0; at < file.size();) {
+        enc::Entry e;
+        if (!enc::read_entry(file, at, &e)) {
+            ADD_FAILURE() << "unreadable entry at " << at;
+            break;
+        }
+        names.push_back(e.header[4] ? e.name + "/" : e.name);
+        at = e.end;
+    }
+    return names;
+}
+
+class Bundle : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(tmp.ok());
+        enc::reset_job();
+        archiveflag = 1;
+        list_reset();
+    }
+    void TearDown() override {
+        list_free();
+        enc::reset_job();
+    }
+
+    void file(const std::string &rel, const std::string &bytes) {
+        std::string path = tmp.at(rel);
+        ASSERT_TRUE(pf_make_path(path.c_str()));
+        ASSERT_TRUE(write_file(path, bytes)) << rel;
+    }
+    void dir(const std::string &rel) { ASSERT_TRUE(pf_make_path(tmp.at(rel + "\\").c_str())); }
+    void select(const std::vector<std::string> &rels) {
+        for (size_t i = 0; i < rels.size(); i++) {
+            pf_strcpy(filepath, sizeof filepath, tmp.at(rels[i]).c_str());
+            if (i == 0) {
+                foldersakusei();
+                pf_strcpy(archivefilepath, sizeof archivefilepath, filepath);
+            }
+            ASSERT_TRUE(foldersyori()) << rels[i];
+        }
+    }
+    // A tree with nested, empty and double-byte folders and files around the block edges.
+    void tree() {
+        file("photos\\b.jpg", random_bytes(5000, 1));
+        file("photos\\2010\\a.jpg", random_bytes(3 * 4096 + 7, 2));
+        dir("photos\\2010\\empty");
+        file("photos\\表\\ソ.txt", random_bytes(33, 3));
+        file("photos\\zero", "");
+        file("photos\\c.zel", random_bytes(31, 4));
+    }
+    std::vector<std::string> listed_files() {
+        std::vector<std::string> v;
+        for (const char *p = memory; *p; p += strlen(p) + 1) v.push_back(p);
+        return v;
+    }
+
+    TempDir tmp;
+    ScriptedWindow window;
+};
+
+// A bundle of one file has the layout of that file encrypted on its own (100 bytes named a.txt:
+// 256 bytes); a bundle of one empty folder is one folder entry of 96 bytes.
+TEST_F(Bundle, OneFileOrOneEmptyFolder) {
+    file("a.txt", std::string(100, 'a'));
+    select({"a.txt"});
+    EXPECT_TRUE(bundle_write());
+    std::string bytes;
+    ASSERT_TRUE(read_file(tmp.at("a.txt.zel"), &bytes));
+    EXPECT_EQ(bytes.size(), 256u);
+    EXPECT_EQ(entry_names(tmp.at("a.txt.zel")), std::vector<std::string>{"a.txt"});
+    EXPECT_STREQ(archivefilepath, tmp.at("a.txt.zel").c_str());
+
+    list_reset();
+    dir("empty");
+    select({"empty"});
+    EXPECT_TRUE(bundle_write());
+    ASSERT_TRUE(read_file(tmp.at("empty.zel"), &bytes));
+    EXPECT_EQ(bytes.size(), 96u);
+    enc::Bytes raw = enc::read_file(tmp.at("empty.zel"));
+    enc::Entry e;
+    ASSERT_TRUE(enc::read_entry(raw, 0, &e));
+    EXPECT_EQ(e.name, "empty");
+    const uint32_t header[6] = {0, 0, 6, 0, 1, 1};   // size 0, "empty" + NUL, folder, 1
+    for (int w = 0; w < 6; w++) EXPECT_EQ(e.header[w], header[w]) << "word " << w;
+    EXPECT_EQ(syori, 1u);
+    EXPECT_EQ(stopflag, 0u);
+}
+
+// Folder entries first, then file entries, in list order; decrypted below another folder the
+// bundle gives back the same tree, byte for byte, with write times and attributes.
+TEST_F(Bundle, RoundTripThroughTheDecryptor) {
+    for (int compressed = 0; compressed <= 1; compressed++) {
+        SCOPED_TRACE(compressed ? "compressed" : "stored");
+        TempDir work;
+        ASSERT_TRUE(work.ok());
+        enc::reset_job();
+        archiveflag = 1;
+        assyukuflag = compressed;
+        timestampflag = 1;
+        list_reset();
+        remove_tree(tmp.path());
+        ASSERT_TRUE(pf_make_path(tmp.path()));
+        tree();
+        const PfTimes times = {130000000000000000u, 130000000100000000u, 130000000200000000u};
+        const PfTimes other = {131000000000000000u, 131000000100000000u, 131000000200000000u};
+        ASSERT_TRUE(set_file_times(tmp.at("photos\\b.jpg"), times));
+        ASSERT_TRUE(set_file_times(tmp.at("photos\\表\\ソ.txt"), other));
+        ASSERT_TRUE(pf_set_attributes(tmp.at("photos\\zero").c_str(), PF_ATTR_READONLY));
+#ifdef _WIN32
+        ASSERT_TRUE(pf_set_attributes(tmp.at("photos\\c.zel").c_str(), PF_ATTR_HIDDEN));
+#endif
+        select({"photos"});
+        ASSERT_TRUE(bundle_write());
+        EXPECT_EQ(syori, 5u);
+        EXPECT_EQ(stopflag, 0u);
+
+        std::vector<std::string> expected;
+        for (const char *p = memory2; *p; p += strlen(p) + 1) expected.push_back(std::string(p) + "/");
+        for (const char *p = memory; *p; p += strlen(p) + 1) expected.push_back(p);
+        EXPECT_EQ(entry_names(tmp.at("photos.zel")), expected);
+
+        // Decrypt with the program-folder option, so the tree comes back under `work`.
+        syori = stopflag = 0;
+        folderflag = 1;
+        pf_strcpy(applidir, sizeof applidir, work.path());
+        pf_strcpy(filepath, sizeof filepath, tmp.at("photos.zel").c_str());
+        fukugousyori();
+        EXPECT_EQ(syori, 5u);
+        EXPECT_EQ(stopflag, 0u);
+
+        PfTimes got;
+        ASSERT_TRUE(get_file_times(work.at("photos\\b.jpg"), &got));
+        EXPECT_EQ(got.write, times.write);
+        ASSERT_TRUE(get_file_times(work.at("photos\\表\\ソ.txt"), &got));
+        EXPECT_EQ(got.write, other.write);
+#ifdef _WIN32
+        EXPECT_EQ(got.creation, other.creation);
+        EXPECT_TRUE(pf_get_attributes(work.at("photos\\c.zel").c_str()) & PF_ATTR_HIDDEN);
+#endif
+        EXPECT_TRUE(pf_get_attributes(work.at("photos\\zero").c_str()) & PF_ATTR_READONLY);
+        pf_set_attributes(tmp.at("photos\\zero").c_str(), PF_ATTR_NORMAL);
+
+        std::map<std::string, std::string> want = snapshot(tmp.path());
+        want.erase("photos.zel");
+        EXPECT_TRUE(want == snapshot(work.path()));
+        EXPECT_EQ(want.count("photos\\2010\\empty"), 1u);
+    }
+}
+
+// Makes the file at `path` impossible to read for as long as it lives: held open without
+// sharing on Windows, swapped for a link to nothing elsewhere (root reads any file whatever its
+// permissions). The file is put back as it was afterwards.
+struct Unreadable {
+    explicit Unreadable(const std::string &path) : path(path) {
+#ifdef _WIN32
+        EXPECT_TRUE(pf_open(&held, path.c_str(), PF_OPEN_READ));
+#else
+        EXPECT_TRUE(read_file(path, &bytes));
+        EXPECT_TRUE(pf_path_to_host(path.c_str(), host, sizeof host));
+        EXPECT_EQ(unlink(host), 0);
+        EXPECT_EQ(symlink("/nonexistent/zelko", host), 0);
+#endif
+    }
+    ~Unreadable() {
+#ifdef _WIN32
+        pf_close(&held);
+#else
+        unlink(host);
+        write_file(path, bytes);
+#endif
+    }
+    std::string path;
+    PfFile held;
+    std::string bytes;
+    char host[4 * PF_MAX_PATH];
+};
+
+// One member that cannot be read disposes of the whole bundle: the file that held the target's
+// name before the job is still there, no temporary file is left, and every member from the
+// failed one on counts as failed.
+TEST_F(Bundle, UnreadableMemberDisposesOfTheBundle) {
+    tree();
+    file("photos.zel", "the old bundle");
+    select({"photos"});
+    std::vector<std::string> files = listed_files();
+    size_t bad = 1;   // the second file in list order
+    std::map<std::string, std::string> before = snapshot(tmp.path());
+    {
+        Unreadable hold(tmp.at(files[bad]));
+        window.answers.push_back(WS_YES);   // overwrite photos.zel
+        EXPECT_FALSE(bundle_write());
+    }
+    EXPECT_EQ(syori, bad);
+    EXPECT_EQ(stopflag, files.size() - bad);
+    std::string old;
+    ASSERT_TRUE(read_file(tmp.at("photos.zel"), &old));
+    EXPECT_EQ(old, "the old bundle");
+    EXPECT_TRUE(before == snapshot(tmp.path())) << "a temporary file or a source changed";
+}
+
+// A write that fails inside a folder entry disposes of the bundle as a failed file entry does.
+TEST_F(Bundle, FailedFolderEntryWriteDisposesOfTheBundle) {
+    tree();
+    select({"photos"});
+    std::map<std::string, std::string> before = snapshot(tmp.path());
+    pf_fail_write_after = 2;   // the first folder entry's header block
+    EXPECT_FALSE(bundle_write());
+    pf_fail_write_after = 0;
+    EXPECT_EQ(syori, 0u);
+    EXPECT_EQ(stopflag, 1u + listed_files().size());
+    EXPECT_TRUE(before == snapshot(tmp.path()));
+}
+
+// A stop seen between members keeps a valid bundle of what was written: all folder entries and
+// the compressed member during which the stop came, nothing after it. It is not complete.
+TEST_F(Bundle, StopBetweenMembersKeepsTheMembersWritten) {
+    tree();
+    assyukuflag = 1;   // a compressed member runs to its end whatever the stop button says
+    select({"photos"});
+    window.stop_at_percent = 1;   // with fewer than 100 blocks every tick moves the bar
+    EXPECT_FALSE(bundle_write());
+    EXPECT_EQ(stopbutton, 1);
+    EXPECT_EQ(syori, 1u);
+    EXPECT_EQ(stopflag, 0u);
+    std::vector<std::string> names = entry_names(tmp.at("photos.zel"));
+    size_t folders = 0;
+    for (const char *p = memory2; *p; p += strlen(p) + 1) folders++;
+    ASSERT_EQ(names.size(), folders + 1);
+    EXPECT_EQ(names.back(), listed_files()[0]);
+}
+
+// An empty selection (every item skipped) writes nothing.
+TEST_F(Bundle, NothingListedWritesNothing) {
+    pf_strcpy(filepath, sizeof filepath, tmp.at("missing").c_str());
+    foldersakusei();
+    pf_strcpy(archivefilepath, sizeof archivefilepath, filepath);
+    EXPECT_FALSE(foldersyori());
+    EXPECT_FALSE(bundle_write());
+    EXPECT_TRUE(snapshot(tmp.path()).empty());
+    EXPECT_TRUE(window.boxes.empty());
+}
+
+}  // namespace
