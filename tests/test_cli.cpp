@@ -1,0 +1,398 @@
+// The command-line tool run as a process: round trips under its options, exit statuses,
+// passwords, name conflicts, erase, bundles, list and digest, on Linux and under Wine.
+#include <gtest/gtest.h>
+
+#include "tests/test_cli_process.h"
+
+namespace {
+
+// Deterministic sample bytes: random-looking, or a repeated phrase that compresses well.
+std::string sample(size_t n, unsigned seed) {
+    std::string s(n, '\0');
+    for (size_t i = 0; i < n; i++) {
+        seed = seed * 1103515245u + 12345u;
+        s[i] = (char)(seed >> 24);
+    }
+    return s;
+}
+
+std::string phrase(size_t n) {
+    std::string s;
+    while (s.size() < n) s += "the same words again and again; ";
+    return s.substr(0, n);
+}
+
+bool contains(const std::string &hay, const std::string &needle) {
+    return hay.find(needle) != std::string::npos;
+}
+
+const long long OLD_TIME = 981173045;   // 2001-02-03, far from the time of the test
+
+class Cli : public ::testing::Test {
+protected:
+    std::string root, dir;   // root keeps the password files and the runner's scratch files
+
+    void SetUp() override {
+        root = make_temp_dir();
+        ASSERT_FALSE(root.empty());
+        dir = root + SEP + "w";
+        ASSERT_TRUE(make_dir(dir));
+        ASSERT_TRUE(write_file(pw(), "correct horse\n"));
+        ASSERT_TRUE(write_file(root + SEP + "bad.txt", "wrong horse\n"));
+    }
+    void TearDown() override { remove_tree(root); }
+
+    std::string at(const std::string &name) const { return dir + SEP + name; }
+    std::string pw() const { return root + SEP + "pw.txt"; }
+    std::string bad() const { return root + SEP + "bad.txt"; }
+
+    CliRun zelko(const std::vector<std::string> &args, const std::string &input = "") {
+        return run_program(ZELKO_CLI, args, input, root);
+    }
+    CliRun encrypt(std::vector<std::string> args) {
+        args.insert(args.begin(), {"encrypt", "--password-file", pw()});
+        return zelko(args);
+    }
+    CliRun decrypt(std::vector<std::string> args, const std::string &password_file = "") {
+        args.insert(args.begin(), {"decrypt", "--password-file", password_file.empty() ? pw()
+                                                                                   : password_file});
+        return zelko(args);
+    }
+};
+
+TEST_F(Cli, RoundTripsUnderEachOutputOption) {
+    struct Case {
+        std::vector<std::string> options;
+        const char *ext;
+        size_t size;
+        bool compressible, keep_times, quiet;
+    } cases[] = {
+        {{}, ".zel", 5000, false, false, false},
+        {{"--compress"}, ".zel", 70000, true, false, false},
+        {{"--format", "bmp"}, ".bmp", 4096, false, false, false},
+        {{"--format=zel", "--keep-times"}, ".zel", 31, false, true, false},
+        {{"--compress", "-q"}, ".zel", 0, true, false, true},
+    };
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; i++) {
+        const Case &c = cases[i];
+        SCOPED_TRACE("case " + std::to_string(i));
+        std::string sub = at("c" + std::to_string(i)), src = sub + SEP + "report.doc";
+        std::string data = c.compressible ? phrase(c.size) : sample(c.size, (unsigned)i);
+        ASSERT_TRUE(make_dir(sub));
+        ASSERT_TRUE(write_file(src, data));
+        ASSERT_TRUE(set_mtime(src, OLD_TIME));
+
+        std::vector<std::string> args = c.options;
+        args.push_back(src);
+        CliRun r = encrypt(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        std::string out = src + c.ext;
+        std::string enc = read_file(out);
+        ASSERT_TRUE(exists(out));
+        EXPECT_EQ(read_file(src), data);   // the source stays without --wipe
+        EXPECT_GE(enc.size(), 128u);       // random, header, attribute and name blocks at least
+        if (c.compressible && c.size > 0) {
+            EXPECT_LT(enc.size(), data.size() / 4);
+        } else if (c.size > 0) {
+            EXPECT_FALSE(contains(enc, data.substr(0, 16)));
+        }
+        if (c.quiet) {
+            EXPECT_EQ(r.out, "");
+        } else {
+            EXPECT_TRUE(contains(r.out, src + ": " + HOST("1個のファイルを暗号化しました。")))
+                << r.out;
+        }
+        if (c.keep_times) {
+            EXPECT_EQ(mtime_of(out), OLD_TIME);
+        } else {
+            EXPECT_NE(mtime_of(out), OLD_TIME);
+        }
+
+        std::string back = sub + SEP + "back";
+        r = decrypt({"-o", back, out});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(read_file(back + SEP + "report.doc"), data);
+        EXPECT_EQ(mtime_of(back + SEP + "report.doc"), OLD_TIME);   // times travel inside
+    }
+}
+
+TEST_F(Cli, RandomNameIsSevenBase36Characters) {
+    std::string data = sample(1000, 7);
+    ASSERT_TRUE(write_file(at("report.doc"), data));
+    CliRun r = encrypt({"--random-name", at("report.doc")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> names = names_in(dir);
+    ASSERT_EQ(names.size(), 2u);
+    std::string made = names[0] == "report.doc" ? names[1] : names[0];
+    ASSERT_EQ(made.size(), 11u) << made;
+    EXPECT_EQ(made.substr(7), ".zel");
+    for (size_t i = 0; i < 7; i++)
+        EXPECT_TRUE((made[i] >= '0' && made[i] <= '9') || (made[i] >= 'a' && made[i] <= 'z'));
+    // The stored name is still the source's.
+    r = decrypt({"-o", at("back"), at(made)});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file(at("back") + SEP + "report.doc"), data);
+}
+
+TEST_F(Cli, WipeRemovesTheSourceAfterEncryptionAndTheContainerAfterDecryption) {
+    std::string data = sample(9000, 3);
+    ASSERT_TRUE(write_file(at("a.bin"), data));
+    CliRun r = encrypt({"--wipe", "--passes", "2", at("a.bin")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(exists(at("a.bin")));
+    ASSERT_TRUE(exists(at("a.bin.zel")));
+    r = decrypt({"--wipe", at("a.bin.zel")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(exists(at("a.bin.zel")));
+    EXPECT_EQ(read_file(at("a.bin")), data);
+}
+
+TEST_F(Cli, WrongPasswordSaysSoAndWritesNothing) {
+    ASSERT_TRUE(write_file(at("a.txt"), "secret text"));
+    ASSERT_EQ(encrypt({"--compress", at("a.txt")}).status, 0);
+    CliRun r = decrypt({"-o", at("out"), at("a.txt.zel")}, bad());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(contains(r.out, HOST("ﾊﾟｽﾜｰﾄﾞが違うか,Zelkoのﾌｧｲﾙでないか,ﾌｧｲﾙが壊れているのでは？")))
+        << r.out;
+    EXPECT_TRUE(names_in(at("out")).empty());
+
+    std::vector<std::string> before = names_in(dir);
+    r = zelko({"list", "--password-file", bad(), at("a.txt.zel")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(contains(r.err, HOST("ﾊﾟｽﾜｰﾄﾞが違うか"))) << r.err;
+    EXPECT_EQ(names_in(dir), before);
+}
+
+TEST_F(Cli, ConflictsFollowTheOptionsAndStopWithoutATerminal) {
+    ASSERT_TRUE(write_file(at("report.doc"), "first"));
+    ASSERT_EQ(encrypt({at("report.doc")}).status, 0);
+    std::string first_container = read_file(at("report.doc.zel"));
+    ASSERT_TRUE(write_file(at("report.doc"), "second"));
+
+    // Encrypting again: stop (no terminal to ask), then another name, then overwrite.
+    CliRun r = encrypt({at("report.doc")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(contains(r.err, HOST("同名のファイルが既に存在します"))) << r.err;
+    EXPECT_EQ(read_file(at("report.doc.zel")), first_container);
+    r = encrypt({"--rename", at("report.doc")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file(at("report.doc.zel")), first_container);
+    EXPECT_TRUE(exists(at("report.doc(1).zel")));
+    r = encrypt({"--overwrite", at("report.doc")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(read_file(at("report.doc.zel")), first_container);
+
+    // Decrypting beside the source, which now differs from what the container holds.
+    ASSERT_TRUE(write_file(at("report.doc"), "third"));
+    r = decrypt({at("report.doc.zel")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(read_file(at("report.doc")), "third");
+    r = decrypt({"--rename", at("report.doc.zel")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file(at("report(1).doc")), "second");
+    EXPECT_EQ(read_file(at("report.doc")), "third");
+    r = decrypt({"--overwrite", at("report.doc.zel")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file(at("report.doc")), "second");
+}
+
+TEST_F(Cli, EraseRemovesFilesAndEmptiedFolders) {
+    ASSERT_TRUE(write_file(at("one.txt"), sample(5000, 1)));
+    ASSERT_TRUE(make_dir(at("tree")));
+    ASSERT_TRUE(make_dir(at("tree") + SEP + "sub"));
+    ASSERT_TRUE(write_file(at("tree") + SEP + "sub" + SEP + "two.txt", "two"));
+    CliRun r = zelko({"erase", at("one.txt"), at("tree")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(names_in(dir).empty());
+    EXPECT_TRUE(contains(r.out, HOST("2個のファイルを消去しました。"))) << r.out;
+
+    r = zelko({"erase", at("missing.txt")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(contains(r.out, at("missing.txt") + ": " + HOST("ファイルオープンに失敗"))) << r.out;
+}
+
+TEST_F(Cli, BundleKeepsTheTreeAndListShowsItWithoutWriting) {
+    std::string photos = at("photos"), y2010 = photos + SEP + "2010";
+    ASSERT_TRUE(make_dir(photos));
+    ASSERT_TRUE(make_dir(y2010));
+    std::string a = sample(3000, 11), b = phrase(20000), notes = "notes";
+    ASSERT_TRUE(write_file(y2010 + SEP + "a.jpg", a));
+    ASSERT_TRUE(write_file(photos + SEP + "b.jpg", b));
+    ASSERT_TRUE(write_file(at("notes.txt"), notes));
+    ASSERT_TRUE(set_mtime(at("notes.txt"), OLD_TIME));
+
+    CliRun r = encrypt({"--bundle", "--compress", photos, at("notes.txt")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    ASSERT_TRUE(exists(at("photos.zel")));
+    EXPECT_TRUE(contains(r.out, at("photos.zel") + ": " + HOST("3個のファイルを暗号化しました。")))
+        << r.out;
+
+    std::vector<std::string> before = names_in(dir);
+    r = zelko({"list", "--password-file", pw(), at("photos.zel")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(names_in(dir), before);
+    std::string sub = "photos" + SEP + "2010";
+    EXPECT_TRUE(contains(r.out, HOST("フォルダ"))) << r.out;
+    EXPECT_TRUE(contains(r.out, "  " + sub + "\n")) << r.out;
+    EXPECT_TRUE(contains(r.out, "3000  ")) << r.out;
+    EXPECT_TRUE(contains(r.out, sub + SEP + "a.jpg\n")) << r.out;
+    EXPECT_TRUE(contains(r.out, "photos" + SEP + "b.jpg\n")) << r.out;
+    EXPECT_TRUE(contains(r.out, "notes.txt\n")) << r.out;
+    EXPECT_TRUE(contains(r.out, "2001-02-0")) << r.out;   // local time of OLD_TIME
+    EXPECT_TRUE(contains(r.out, HOST("3個のファイル、2個のフォルダ"))) << r.out;
+
+    r = decrypt({"-o", at("back"), at("photos.zel")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file(at("back") + SEP + sub + SEP + "a.jpg"), a);
+    EXPECT_EQ(read_file(at("back") + SEP + "photos" + SEP + "b.jpg"), b);
+    EXPECT_EQ(read_file(at("back") + SEP + "notes.txt"), notes);
+}
+
+TEST_F(Cli, BundleMembersMustLieBelowTheFirstItemsFolder) {
+    ASSERT_TRUE(make_dir(at("x")));
+    ASSERT_TRUE(write_file(at("x") + SEP + "a.txt", "a"));
+    ASSERT_TRUE(write_file(at("b.txt"), "b"));
+    CliRun r = encrypt({"--bundle", at("x") + SEP + "a.txt", at("b.txt")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_FALSE(exists(at("x") + SEP + "a.txt.zel"));
+}
+
+TEST_F(Cli, FolderOutputsKeepTheirPlacesBelowTheOutputFolder) {
+    std::string photos = at("photos"), y2010 = photos + SEP + "2010";
+    ASSERT_TRUE(make_dir(photos));
+    ASSERT_TRUE(make_dir(y2010));
+    ASSERT_TRUE(write_file(photos + SEP + "b.jpg", "bbb"));
+    ASSERT_TRUE(write_file(y2010 + SEP + "a.jpg", "aaa"));
+    CliRun r = encrypt({"-o", at("enc"), photos});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(contains(r.out, photos + ": " + HOST("2個のファイルを暗号化しました。"))) << r.out;
+    std::string enc = at("enc") + SEP + "photos";
+    EXPECT_TRUE(exists(enc + SEP + "b.jpg.zel"));
+    EXPECT_TRUE(exists(enc + SEP + "2010" + SEP + "a.jpg.zel"));
+    EXPECT_EQ(names_in(photos), (std::vector<std::string>{"2010", "b.jpg"}));   // sources kept
+
+    r = decrypt({"--output-dir", at("dec"), enc});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file(at("dec") + SEP + "photos" + SEP + "b.jpg"), "bbb");
+    EXPECT_EQ(read_file(at("dec") + SEP + "photos" + SEP + "2010" + SEP + "a.jpg"), "aaa");
+}
+
+TEST_F(Cli, DigestIsTheKeyFilePassword) {
+    ASSERT_TRUE(write_file(at("abc.key"), "abc"));
+    // SHA-256("abc") from FIPS 180-2, each word's bytes reversed, Base64 without its padding.
+    const std::string text = "vxZ4uurPAY/eQEFBIyKuXaNhA7CceheWYf8QtK0VAPI";
+    CliRun r = zelko({"digest", at("abc.key")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, text + "\n");
+
+    // A key file and its digest typed as a password are the same password.
+    ASSERT_TRUE(write_file(at("doc.txt"), "keyed"));
+    r = zelko({"encrypt", "--key-file", at("abc.key"), at("doc.txt")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_TRUE(write_file(root + SEP + "digest.txt", text + "\r\n"));
+    r = decrypt({"-o", at("back"), at("doc.txt.zel")}, root + SEP + "digest.txt");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file(at("back") + SEP + "doc.txt"), "keyed");
+
+    r = zelko({"digest", at("no-such.key")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(contains(r.err, HOST("エラーが発生しました"))) << r.err;
+}
+
+TEST_F(Cli, PasswordsFollowTheLengthRulesInShiftJisBytes) {
+    struct Case {
+        std::string password;
+        int status;
+        const char *message;
+    } cases[] = {
+        {"1234567", 2, HOST("半角8文字以上のパスワードを入力してください")},
+        {"12345678", 0, nullptr},
+        {std::string(64, 'a'), 0, nullptr},
+        {std::string(65, 'a'), 2, HOST("半角64文字以下のパスワードを入力してください")},
+        {"", 2, HOST("パスワードを入力してから処理を行って下さい")},
+        // Four full-width characters are 8 Shift-JIS bytes (12 in UTF-8); three are 6.
+        {HOST("あいうえ"), 0, nullptr},
+        {HOST("あいう"), 2, HOST("半角8文字以上")},
+    };
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; i++) {
+        SCOPED_TRACE("case " + std::to_string(i));
+        std::string file = at("f" + std::to_string(i)), pwfile = root + SEP + "p.txt";
+        ASSERT_TRUE(write_file(file, "x"));
+        ASSERT_TRUE(write_file(pwfile, cases[i].password + "\n"));
+        CliRun r = zelko({"encrypt", "--password-file", pwfile, file});
+        EXPECT_EQ(r.status, cases[i].status) << r.err;
+        EXPECT_EQ(exists(file + ".zel"), cases[i].status == 0);
+        if (cases[i].message) {
+            EXPECT_TRUE(contains(r.err, cases[i].message)) << r.err;
+        }
+    }
+}
+
+TEST_F(Cli, BadUsageExitsWithTwoBeforeTouchingAnything) {
+    std::string f = at("f.txt");
+    ASSERT_TRUE(write_file(f, "f"));
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"frobnicate", f},
+        {"encrypt"},
+        {"encrypt", "--password-file", pw(), "--passes", "10", f},
+        {"encrypt", "--password-file", pw(), "--format", "gif", f},
+        {"encrypt", "--password-file", pw(), "--bogus", f},
+        {"encrypt", "--password-file", pw(), "--overwrite", "--rename", f},
+        {"encrypt", "--password-file", pw(), "--key-file", f, f},
+        {"encrypt", "--password-file", pw(), "--output-dir", f, f},   // not a folder
+        {"erase", "--compress", f},
+        {"digest", f, f},
+        {"list", "--password-file"},
+        {"encrypt", f},   // no password source and no terminal to ask on
+        {"encrypt", "--password-file", pw(), "--format", "exe", f},   // no Zelko.exe beside it
+    };
+    for (size_t i = 0; i < cases.size(); i++) {
+        SCOPED_TRACE("case " + std::to_string(i));
+        CliRun r = zelko(cases[i]);
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_FALSE(r.err.empty());
+        EXPECT_EQ(names_in(dir), std::vector<std::string>{"f.txt"});
+    }
+    CliRun r = zelko({"--help"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(contains(r.out, "--password-file"));
+}
+
+TEST_F(Cli, JapaneseNamesRoundTrip) {
+    // 表 and ソ end in the byte 0x5C in Shift-JIS, the separator's code.
+    std::string name = HOST("表計算ソフト.txt"), data = sample(777, 5);
+    ASSERT_TRUE(write_file(at(name), data));
+    CliRun r = encrypt({"--compress", at(name)});
+    EXPECT_EQ(r.status, 0) << r.err;
+    ASSERT_TRUE(exists(at(name + ".zel")));
+    r = zelko({"list", "--password-file", pw(), at(name + ".zel")});
+    EXPECT_TRUE(contains(r.out, "  " + name + "\n")) << r.out;
+    r = decrypt({"-o", at("back"), at(name + ".zel")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file(at("back") + SEP + name), data);
+}
+
+#ifndef _WIN32
+TEST_F(Cli, NamesWithoutShiftJisFormFailWithoutMojibake) {
+    std::string emoji = u8"smile\U0001F600.txt";
+    ASSERT_TRUE(write_file(at(emoji), "x"));
+    CliRun r = encrypt({at(emoji)});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(contains(r.out, at(emoji) + ": " + u8"ファイル名を Shift-JIS で表せません"))
+        << r.out;
+    EXPECT_EQ(names_in(dir), std::vector<std::string>{emoji});
+
+    // Inside a folder the other files are still encrypted and the skipped name is reported.
+    ASSERT_TRUE(make_dir(at("d")));
+    ASSERT_TRUE(write_file(at("d") + SEP + emoji, "x"));
+    ASSERT_TRUE(write_file(at("d") + SEP + "plain.txt", "y"));
+    r = encrypt({at("d")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(contains(r.err, u8"Shift-JIS で表せない")) << r.err;
+    EXPECT_TRUE(exists(at("d") + SEP + "plain.txt.zel"));
+    EXPECT_FALSE(exists(at("d") + SEP + emoji + ".zel"));
+}
+#endif
+
+}  // namespace

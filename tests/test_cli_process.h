@@ -1,0 +1,245 @@
+// Running the built command-line tool as a separate process from a test, on Linux (fork/exec)
+// and under Wine (CreateProcessA), with files in a private folder. Paths here are host paths:
+// UTF-8 on Linux, the ANSI code page (Shift-JIS) on Windows.
+#pragma once
+
+#include <stdio.h>
+#include <string.h>
+#include <sys/stat.h>
+
+#include <time.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <direct.h>
+#include <sys/utime.h>
+#include <windows.h>
+#else
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utime.h>
+#endif
+
+// Text as the tool prints it: UTF-8 on Linux, Shift-JIS bytes on Windows (the sources are
+// compiled to Shift-JIS, so a plain literal already is).
+#ifdef _WIN32
+#define HOST(s) s
+#else
+#define HOST(s) u8##s
+#endif
+
+#ifdef _WIN32
+inline const std::string SEP = "\\";
+#else
+inline const std::string SEP = "/";
+#endif
+
+struct CliRun {
+    int status = -1;
+    std::string out, err;
+};
+
+inline std::string read_file(const std::string &path) {
+    std::string data;
+    FILE *f = fopen(path.c_str(), "rb");
+    if (!f) return data;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
+    fclose(f);
+    return data;
+}
+
+inline bool write_file(const std::string &path, const std::string &data) {
+    FILE *f = fopen(path.c_str(), "wb");
+    if (!f) return false;
+    bool ok = fwrite(data.data(), 1, data.size(), f) == data.size();
+    return fclose(f) == 0 && ok;
+}
+
+inline bool exists(const std::string &path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+inline bool make_dir(const std::string &path) {
+#ifdef _WIN32
+    return _mkdir(path.c_str()) == 0;
+#else
+    return mkdir(path.c_str(), 0777) == 0;
+#endif
+}
+
+inline long long mtime_of(const std::string &path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? (long long)st.st_mtime : -1;
+}
+
+inline bool set_mtime(const std::string &path, long long t) {
+#ifdef _WIN32
+    struct _utimbuf u = {(time_t)t, (time_t)t};
+    return _utime(path.c_str(), &u) == 0;
+#else
+    struct utimbuf u = {(time_t)t, (time_t)t};
+    return utime(path.c_str(), &u) == 0;
+#endif
+}
+
+// Names in a folder, "." and ".." left out, sorted.
+inline std::vector<std::string> names_in(const std::string &dir) {
+    std::vector<std::string> names;
+#ifdef _WIN32
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((dir + "\\*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE) return names;
+    do {
+        if (strcmp(fd.cFileName, ".") && strcmp(fd.cFileName, "..")) names.push_back(fd.cFileName);
+    } while (FindNextFileA(h, &fd));
+    FindClose(h);
+#else
+    DIR *d = opendir(dir.c_str());
+    if (!d) return names;
+    while (struct dirent *e = readdir(d))
+        if (strcmp(e->d_name, ".") && strcmp(e->d_name, "..")) names.push_back(e->d_name);
+    closedir(d);
+#endif
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+inline void remove_tree(const std::string &path) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return;
+    if (S_ISDIR(st.st_mode)) {
+        for (const std::string &n : names_in(path)) remove_tree(path + SEP + n);
+#ifdef _WIN32
+        _rmdir(path.c_str());
+#else
+        rmdir(path.c_str());
+#endif
+    } else {
+#ifdef _WIN32
+        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+#endif
+        remove(path.c_str());
+    }
+}
+
+// A fresh private folder for one test.
+inline std::string make_temp_dir() {
+#ifdef _WIN32
+    char base[MAX_PATH];
+    GetTempPathA(sizeof base, base);
+    for (unsigned i = GetTickCount();; i++) {
+        std::string d = std::string(base) + "zelko-cli-" + std::to_string(GetCurrentProcessId()) +
+                        "-" + std::to_string(i);
+        if (make_dir(d)) return d;
+    }
+#else
+    char tmpl[] = "/tmp/zelko-cli-XXXXXX";
+    return mkdtemp(tmpl) ? tmpl : "";
+#endif
+}
+
+#ifdef _WIN32
+// One argument quoted for the C runtime's command-line parser.
+inline std::string quote_arg(const std::string &a) {
+    std::string q = "\"";
+    size_t slashes = 0;
+    for (char c : a) {
+        if (c == '\\') {
+            slashes++;
+            continue;
+        }
+        q.append(c == '"' ? 2 * slashes + 1 : slashes, '\\');
+        slashes = 0;
+        q += c;
+    }
+    q.append(2 * slashes, '\\');
+    return q + "\"";
+}
+
+// Runs `program` with `args`; standard input is the text `input` (never a console).
+inline CliRun run_program(const std::string &program, const std::vector<std::string> &args,
+                          const std::string &input, const std::string &scratch) {
+    CliRun r;
+    std::string in_path = scratch + "\\stdin.txt", out_path = scratch + "\\stdout.txt",
+                err_path = scratch + "\\stderr.txt";
+    write_file(in_path, input);
+    SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
+    HANDLE in = CreateFileA(in_path.c_str(), GENERIC_READ, FILE_SHARE_READ, &sa, OPEN_EXISTING, 0,
+                            nullptr);
+    HANDLE out = CreateFileA(out_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS,
+                             0, nullptr);
+    HANDLE err = CreateFileA(err_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS,
+                             0, nullptr);
+    std::string line = quote_arg(program);
+    for (const std::string &a : args) line += " " + quote_arg(a);
+    std::vector<char> cmd(line.begin(), line.end());
+    cmd.push_back('\0');
+    STARTUPINFOA si;
+    memset(&si, 0, sizeof si);
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = in;
+    si.hStdOutput = out;
+    si.hStdError = err;
+    PROCESS_INFORMATION pi;
+    if (CreateProcessA(program.c_str(), cmd.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                       &si, &pi)) {
+        DWORD code = 0;
+        WaitForSingleObject(pi.hProcess, INFINITE);
+        GetExitCodeProcess(pi.hProcess, &code);
+        r.status = (int)code;
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+    }
+    CloseHandle(in);
+    CloseHandle(out);
+    CloseHandle(err);
+    r.out = read_file(out_path);
+    r.err = read_file(err_path);
+    remove(in_path.c_str());
+    remove(out_path.c_str());
+    remove(err_path.c_str());
+    return r;
+}
+#else
+// Runs `program` with `args`; standard input is the text `input` (never a terminal).
+inline CliRun run_program(const std::string &program, const std::vector<std::string> &args,
+                          const std::string &input, const std::string &scratch) {
+    CliRun r;
+    std::string in_path = scratch + "/stdin.txt", out_path = scratch + "/stdout.txt",
+                err_path = scratch + "/stderr.txt";
+    write_file(in_path, input);
+    std::vector<char *> argv;
+    argv.push_back(const_cast<char *>(program.c_str()));
+    for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        int in = open(in_path.c_str(), O_RDONLY);
+        int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    int st = 0;
+    if (pid > 0 && waitpid(pid, &st, 0) == pid && WIFEXITED(st)) r.status = WEXITSTATUS(st);
+    r.out = read_file(out_path);
+    r.err = read_file(err_path);
+    remove(in_path.c_str());
+    remove(out_path.c_str());
+    remove(err_path.c_str());
+    return r;
+}
+#endif
