@@ -77,26 +77,34 @@ std::vector<FixtureCase> fixture_cases() {
     };
 }
 
-// Whether the host's file system can hold this time. Windows holds every time; POSIX file
-// systems here stop at 1901-12-13 (signed 32-bit seconds), so b.txt's times of 1, 2 and 3 ticks
-// after 1601 are checked on Windows only.
-bool host_keeps(uint64_t t) {
-#ifdef _WIN32
-    return true;
-#else
-    const uint64_t k1901 = 116444736000000000u - 21474836480000000u;
-    return t >= k1901;
-#endif
+// The same times set on a probe file and read back: what the system can hold of them. Windows
+// holds all three; Wine on a Linux file system reports the last-write time as the creation time,
+// and the host file systems here stop at 1901-12-13, so b.txt's times of 1, 2 and 3 ticks after
+// 1601 come back changed on both.
+PfTimes probe_times(const std::string &dir, const PfTimes &want) {
+    std::string probe = dir + "probe.tmp";
+    PfTimes got = {0, 0, 0};
+    EXPECT_TRUE(write_file(probe, "probe"));
+    EXPECT_TRUE(set_file_times(probe, want));
+    EXPECT_TRUE(get_file_times(probe, &got));
+    pf_delete(probe.c_str());
+    return got;
 }
 
-void expect_times_and_attributes(const std::string &path, const Restored &r) {
+// Times and attributes of a restored file, each as far as the system holds it.
+void expect_times_and_attributes(const std::string &dir, const std::string &path,
+                                 const Restored &r) {
+    const PfTimes want = {r.creation, r.access, r.write};
+    const PfTimes held = probe_times(dir, want);
+    // Every time after 1970 must survive, or this check would quietly check nothing.
+    const uint64_t k1970 = 116444736000000000u;
+    if (r.access >= k1970) EXPECT_EQ(held.access, r.access);
+    if (r.write >= k1970) EXPECT_EQ(held.write, r.write);
     PfTimes t;
     ASSERT_TRUE(get_file_times(path, &t));
-#ifdef _WIN32
-    EXPECT_EQ(t.creation, r.creation);   // POSIX keeps no creation time
-#endif
-    if (host_keeps(r.access)) EXPECT_EQ(t.access, r.access);
-    if (host_keeps(r.write)) EXPECT_EQ(t.write, r.write);
+    if (held.creation == r.creation) EXPECT_EQ(t.creation, r.creation);
+    if (held.access == r.access) EXPECT_EQ(t.access, r.access);
+    if (held.write == r.write) EXPECT_EQ(t.write, r.write);
     uint32_t attributes = pf_get_attributes(path.c_str());
 #ifdef _WIN32
     EXPECT_EQ(attributes, r.attributes);
@@ -159,7 +167,7 @@ TEST_F(Decrypt, FixturesRestoreExactlyAsListed) {
             }
             expected.push_back(name);
             // Times first: reading the content may move the access time.
-            expect_times_and_attributes(dir + name, r);
+            expect_times_and_attributes(tmp.path(), dir + name, r);
         }
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(list_tree(dir), expected);
