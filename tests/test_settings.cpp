@@ -237,7 +237,7 @@ TEST_F(Settings, ZeroPassesAskFirst) {
     } cases[] = {
         {3, "0", WS_NO, 0, 3},  {3, "0", WS_YES, 1, 0}, {3, "", WS_NO, 0, 3},
         {3, nullptr, WS_YES, 1, 0}, {0, "0", 0, 1, 0},  {0, "5", 0, 1, 5},
-        {9, "2", 0, 1, 2},
+        {9, "2", 0, 1, 2},      {3, "x", WS_NO, 0, 3},   // not a digit: no passes
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string("box \"") + (c.box ? c.box : "(null)") + "\", randomflag " +
@@ -316,6 +316,12 @@ TEST_F(Settings, AssociationIsWrittenOnceAndFollowsTheProgram) {
 }
 
 TEST_F(Settings, AssociationWriterComparesEachValue) {
+    // Without the program's path there is nothing to associate with.
+    zelkoexe[0] = 0;
+    EXPECT_EQ(regkakikomi(), 0);
+    EXPECT_EQ(kanrenkakunin(), 0);
+    ASSERT_TRUE(pf_strcpy(zelkoexe, sizeof zelkoexe, exe.c_str()));
+
     ASSERT_EQ(regkakikomi(), 1);
     EXPECT_EQ(regkakikomi(), 0);
 
