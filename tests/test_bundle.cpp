@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <string.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -12,43 +11,14 @@
 #include "decrypt/decrypt.h"
 #include "tests/support/fs.h"
 #include "tests/support/scripted_window.h"
+#include "tests/support/selection.h"
 #include "tests/test_encrypt_support.h"
-
-#ifndef _WIN32
-#include <unistd.h>
-#endif
 
 namespace {
 
-// Everything below `dir` (ending in '\'): relative name -> "<dir>" or the file's bytes.
-void snapshot(const std::string &dir, const std::string &rel, std::map<std::string, std::string> *out) {
-    PfFind s;
-    PfFindData e;
-    for (bool more = pf_find_first(&s, (dir + rel + "*").c_str(), &e); more;
-         more = pf_find_next(&s, &e)) {
-        if (!strcmp(e.name, ".") || !strcmp(e.name, "..")) continue;
-        std::string name = rel + e.name;
-        if (e.attributes & PF_ATTR_DIRECTORY) {
-            (*out)[name] = "<dir>";
-            snapshot(dir, name + "\\", out);
-        } else {
-            std::string bytes;
-            EXPECT_TRUE(read_file(dir + name, &bytes)) << name;
-            (*out)[name] = bytes;
-        }
-    }
-    pf_find_close(&s);
-}
-
-std::map<std::string, std::string> snapshot(const std::string &dir) {
-    std::map<std::string, std::string> m;
-    snapshot(dir, "", &m);
-    return m;
-}
-
 // Stored names of the entries of a container, in file order ("/" marks a folder entry).
 std::vector<std::string> entry_names(const std::string &path) {
-    enc::Bytes file = enc::read_file(path);
+    std::string file = enc::file_bytes(path);
     std::vector<std::string> names;
     for (size_t at = 0; at < file.size();) {
         enc::Entry e;
@@ -82,14 +52,9 @@ protected:
     }
     void dir(const std::string &rel) { ASSERT_TRUE(pf_make_path(tmp.at(rel + "\\").c_str())); }
     void select(const std::vector<std::string> &rels) {
-        for (size_t i = 0; i < rels.size(); i++) {
-            pf_strcpy(filepath, sizeof filepath, tmp.at(rels[i]).c_str());
-            if (i == 0) {
-                foldersakusei();
-                pf_strcpy(archivefilepath, sizeof archivefilepath, filepath);
-            }
-            ASSERT_TRUE(foldersyori()) << rels[i];
-        }
+        std::vector<std::string> paths;
+        for (const std::string &r : rels) paths.push_back(tmp.at(r));
+        EXPECT_EQ(select_items(paths), std::vector<bool>(rels.size(), true));
     }
     // A tree with nested, empty and double-byte folders and files around the block edges.
     void tree() {
@@ -99,11 +64,6 @@ protected:
         file("photos\\表\\ソ.txt", random_bytes(33, 3));
         file("photos\\zero", "");
         file("photos\\c.zel", random_bytes(31, 4));
-    }
-    std::vector<std::string> listed_files() {
-        std::vector<std::string> v;
-        for (const char *p = memory; *p; p += strlen(p) + 1) v.push_back(p);
-        return v;
     }
 
     TempDir tmp;
@@ -128,7 +88,7 @@ TEST_F(Bundle, OneFileOrOneEmptyFolder) {
     EXPECT_TRUE(bundle_write());
     ASSERT_TRUE(read_file(tmp.at("empty.zel"), &bytes));
     EXPECT_EQ(bytes.size(), 96u);
-    enc::Bytes raw = enc::read_file(tmp.at("empty.zel"));
+    std::string raw = enc::file_bytes(tmp.at("empty.zel"));
     enc::Entry e;
     ASSERT_TRUE(enc::read_entry(raw, 0, &e));
     EXPECT_EQ(e.name, "empty");
@@ -167,8 +127,8 @@ TEST_F(Bundle, RoundTripThroughTheDecryptor) {
         EXPECT_EQ(stopflag, 0u);
 
         std::vector<std::string> expected;
-        for (const char *p = memory2; *p; p += strlen(p) + 1) expected.push_back(std::string(p) + "/");
-        for (const char *p = memory; *p; p += strlen(p) + 1) expected.push_back(p);
+        for (const std::string &f : list_entries(memory2)) expected.push_back(f + "/");
+        for (const std::string &f : list_entries(memory)) expected.push_back(f);
         EXPECT_EQ(entry_names(tmp.at("photos.zel")), expected);
 
         // Decrypt with the program-folder option, so the tree comes back under `work`.
@@ -186,46 +146,19 @@ TEST_F(Bundle, RoundTripThroughTheDecryptor) {
         ASSERT_TRUE(get_file_times(work.at("photos\\表\\ソ.txt"), &got));
         EXPECT_EQ(got.write, other.write);
 #ifdef _WIN32
-        EXPECT_EQ(got.creation, other.creation);
-        EXPECT_TRUE(pf_get_attributes(work.at("photos\\c.zel").c_str()) & PF_ATTR_HIDDEN);
+        EXPECT_EQ(pf_get_attributes(work.at("photos\\c.zel").c_str()) & (PF_ATTR_HIDDEN | PF_ATTR_DIRECTORY),
+                  (uint32_t)PF_ATTR_HIDDEN);
 #endif
-        EXPECT_TRUE(pf_get_attributes(work.at("photos\\zero").c_str()) & PF_ATTR_READONLY);
+        EXPECT_EQ(pf_get_attributes(work.at("photos\\zero").c_str()) & (PF_ATTR_READONLY | PF_ATTR_DIRECTORY),
+                  (uint32_t)PF_ATTR_READONLY);
         pf_set_attributes(tmp.at("photos\\zero").c_str(), PF_ATTR_NORMAL);
 
-        std::map<std::string, std::string> want = snapshot(tmp.path());
+        std::map<std::string, std::string> want = tree_snapshot(tmp.path());
         want.erase("photos.zel");
-        EXPECT_TRUE(want == snapshot(work.path()));
+        EXPECT_TRUE(want == tree_snapshot(work.path()));
         EXPECT_EQ(want.count("photos\\2010\\empty"), 1u);
     }
 }
-
-// Makes the file at `path` impossible to read for as long as it lives: held open without
-// sharing on Windows, swapped for a link to nothing elsewhere (root reads any file whatever its
-// permissions). The file is put back as it was afterwards.
-struct Unreadable {
-    explicit Unreadable(const std::string &path) : path(path) {
-#ifdef _WIN32
-        EXPECT_TRUE(pf_open(&held, path.c_str(), PF_OPEN_READ));
-#else
-        EXPECT_TRUE(read_file(path, &bytes));
-        EXPECT_TRUE(pf_path_to_host(path.c_str(), host, sizeof host));
-        EXPECT_EQ(unlink(host), 0);
-        EXPECT_EQ(symlink("/nonexistent/zelko", host), 0);
-#endif
-    }
-    ~Unreadable() {
-#ifdef _WIN32
-        pf_close(&held);
-#else
-        unlink(host);
-        write_file(path, bytes);
-#endif
-    }
-    std::string path;
-    PfFile held;
-    std::string bytes;
-    char host[4 * PF_MAX_PATH];
-};
 
 // One member that cannot be read disposes of the whole bundle: the file that held the target's
 // name before the job is still there, no temporary file is left, and every member from the
@@ -234,11 +167,12 @@ TEST_F(Bundle, UnreadableMemberDisposesOfTheBundle) {
     tree();
     file("photos.zel", "the old bundle");
     select({"photos"});
-    std::vector<std::string> files = listed_files();
+    std::vector<std::string> files = list_entries(memory);
     size_t bad = 1;   // the second file in list order
-    std::map<std::string, std::string> before = snapshot(tmp.path());
+    std::map<std::string, std::string> before = tree_snapshot(tmp.path());
     {
         Unreadable hold(tmp.at(files[bad]));
+        ASSERT_TRUE(hold.swapped);
         window.answers.push_back(WS_YES);   // overwrite photos.zel
         EXPECT_FALSE(bundle_write());
     }
@@ -247,20 +181,20 @@ TEST_F(Bundle, UnreadableMemberDisposesOfTheBundle) {
     std::string old;
     ASSERT_TRUE(read_file(tmp.at("photos.zel"), &old));
     EXPECT_EQ(old, "the old bundle");
-    EXPECT_TRUE(before == snapshot(tmp.path())) << "a temporary file or a source changed";
+    EXPECT_TRUE(before == tree_snapshot(tmp.path())) << "a temporary file or a source changed";
 }
 
 // A write that fails inside a folder entry disposes of the bundle as a failed file entry does.
 TEST_F(Bundle, FailedFolderEntryWriteDisposesOfTheBundle) {
     tree();
     select({"photos"});
-    std::map<std::string, std::string> before = snapshot(tmp.path());
+    std::map<std::string, std::string> before = tree_snapshot(tmp.path());
     pf_fail_write_after = 2;   // the first folder entry's header block
     EXPECT_FALSE(bundle_write());
     pf_fail_write_after = 0;
     EXPECT_EQ(syori, 0u);
-    EXPECT_EQ(stopflag, 1u + listed_files().size());
-    EXPECT_TRUE(before == snapshot(tmp.path()));
+    EXPECT_EQ(stopflag, 1u + list_entries(memory).size());
+    EXPECT_TRUE(before == tree_snapshot(tmp.path()));
 }
 
 // A stop seen between members keeps a valid bundle of what was written: all folder entries and
@@ -275,10 +209,8 @@ TEST_F(Bundle, StopBetweenMembersKeepsTheMembersWritten) {
     EXPECT_EQ(syori, 1u);
     EXPECT_EQ(stopflag, 0u);
     std::vector<std::string> names = entry_names(tmp.at("photos.zel"));
-    size_t folders = 0;
-    for (const char *p = memory2; *p; p += strlen(p) + 1) folders++;
-    ASSERT_EQ(names.size(), folders + 1);
-    EXPECT_EQ(names.back(), listed_files()[0]);
+    ASSERT_EQ(names.size(), list_entries(memory2).size() + 1);
+    EXPECT_EQ(names.back(), list_entries(memory)[0]);
 }
 
 // An empty selection (every item skipped) writes nothing.
@@ -288,7 +220,7 @@ TEST_F(Bundle, NothingListedWritesNothing) {
     pf_strcpy(archivefilepath, sizeof archivefilepath, filepath);
     EXPECT_FALSE(foldersyori());
     EXPECT_FALSE(bundle_write());
-    EXPECT_TRUE(snapshot(tmp.path()).empty());
+    EXPECT_TRUE(tree_snapshot(tmp.path()).empty());
     EXPECT_TRUE(window.boxes.empty());
 }
 

@@ -11,6 +11,7 @@
 #include "container/filelist.h"
 #include "container/jobstate.h"
 #include "tests/support/fs.h"
+#include "tests/support/selection.h"
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -19,12 +20,6 @@
 #endif
 
 namespace {
-
-std::vector<std::string> entries(const char *list) {
-    std::vector<std::string> out;
-    for (const char *p = list; *p; p += strlen(p) + 1) out.push_back(p);
-    return out;
-}
 
 std::set<std::string> as_set(const std::vector<std::string> &v) { return {v.begin(), v.end()}; }
 
@@ -46,16 +41,9 @@ protected:
 
     // Takes the items in order as the intake does; returns what foldersyori said for each.
     std::vector<bool> select(const std::vector<std::string> &rels) {
-        std::vector<bool> results;
-        for (size_t i = 0; i < rels.size(); i++) {
-            pf_strcpy(filepath, sizeof filepath, tmp.at(rels[i]).c_str());
-            if (i == 0) {
-                foldersakusei();
-                pf_strcpy(archivefilepath, sizeof archivefilepath, filepath);
-            }
-            results.push_back(foldersyori());
-        }
-        return results;
+        std::vector<std::string> paths;
+        for (const std::string &r : rels) paths.push_back(tmp.at(r));
+        return select_items(paths);
     }
 
     // Every folder comes before its own subfolders.
@@ -100,12 +88,12 @@ TEST_F(FileList, WalksNestedTreeSkippingDotNames) {
     file("photos\\2010\\.cache\\c", 10);
     EXPECT_EQ(select({"photos"}), std::vector<bool>{true});
 
-    std::vector<std::string> folders = entries(memory2);
+    std::vector<std::string> folders = list_entries(memory2);
     EXPECT_EQ(as_set(folders), (std::set<std::string>{"photos", "photos\\2010",
                                                       "photos\\2010\\deep", "photos\\empty"}));
     EXPECT_EQ(folders.size(), 4u);
     expect_parents_first(folders);
-    std::vector<std::string> files = entries(memory);
+    std::vector<std::string> files = list_entries(memory);
     EXPECT_EQ(as_set(files), (std::set<std::string>{"photos\\b.jpg", "photos\\2010\\a.jpg",
                                                     "photos\\2010\\deep\\x.zel", "photos\\Y.ZEL"}));
     EXPECT_EQ(files.size(), 4u);
@@ -124,9 +112,9 @@ TEST_F(FileList, HiddenAndSystemEntriesAreListed) {
     ASSERT_TRUE(pf_set_attributes(tmp.at("top\\hidden.txt").c_str(), PF_ATTR_HIDDEN));
     ASSERT_TRUE(pf_set_attributes(tmp.at("top\\sys").c_str(), PF_ATTR_SYSTEM | PF_ATTR_HIDDEN));
     select({"top"});
-    EXPECT_EQ(as_set(entries(memory)),
+    EXPECT_EQ(as_set(list_entries(memory)),
               (std::set<std::string>{"top\\hidden.txt", "top\\sys\\inner.txt"}));
-    EXPECT_EQ(as_set(entries(memory2)), (std::set<std::string>{"top", "top\\sys"}));
+    EXPECT_EQ(as_set(list_entries(memory2)), (std::set<std::string>{"top", "top\\sys"}));
 }
 #endif
 
@@ -140,12 +128,12 @@ TEST_F(FileList, DoubleByteNamesEndingIn5CAreCutBackWhole) {
     file("表\\能\\f.txt", 1);
     file("表\\z.txt", 1);
     select({"表"});
-    EXPECT_EQ(as_set(entries(memory)),
+    EXPECT_EQ(as_set(list_entries(memory)),
               (std::set<std::string>{"表\\a.txt", "表\\ソ\\能.dat", "表\\ソ\\ソ\\x", "表\\能.txt",
                                      "表\\能\\f.txt", "表\\z.txt"}));
-    EXPECT_EQ(as_set(entries(memory2)),
+    EXPECT_EQ(as_set(list_entries(memory2)),
               (std::set<std::string>{"表", "表\\ソ", "表\\ソ\\ソ", "表\\能"}));
-    EXPECT_EQ(entries(memory).size(), 6u);
+    EXPECT_EQ(list_entries(memory).size(), 6u);
     EXPECT_EQ(skipsuu, 0u);
 }
 
@@ -161,8 +149,8 @@ TEST_F(FileList, ItemsOutsideTheBaseFolderOrMissingAreSkipped) {
                                   "base\\folder", "base\\missing.txt", "base\\folder2"});
     EXPECT_EQ(r, (std::vector<bool>{true, true, false, true, false, false}));
     EXPECT_STREQ(folder, tmp.at("base\\").c_str());
-    EXPECT_EQ(entries(memory), (std::vector<std::string>{"a.txt", "sub\\b.txt"}));
-    EXPECT_EQ(entries(memory2), std::vector<std::string>{"folder"});
+    EXPECT_EQ(list_entries(memory), (std::vector<std::string>{"a.txt", "sub\\b.txt"}));
+    EXPECT_EQ(list_entries(memory2), std::vector<std::string>{"folder"});
     EXPECT_EQ(skipsuu, 3u);
     EXPECT_EQ(filesuu, 2u);
 }
@@ -175,7 +163,7 @@ TEST_F(FileList, DeepChainIsWalkedCompletely) {
         rel += "\\d";
     }
     select({"d"});
-    EXPECT_EQ(entries(memory2).size(), 40u);
+    EXPECT_EQ(list_entries(memory2).size(), 40u);
     EXPECT_EQ(filesuu, 40u);
     EXPECT_EQ(maxdepth, 40u);
     EXPECT_EQ(skipsuu, 0u);
@@ -200,8 +188,8 @@ TEST_F(FileList, HostNameWithoutShiftJisFormFailsTheWalk) {
     file("top\\ok.txt", 1);
     host_file(host_of(tmp.at("top")) + "/\xF0\x9F\x98\x80.txt");   // an emoji
     EXPECT_EQ(select({"top"}), std::vector<bool>{false});
-    EXPECT_EQ(entries(memory), std::vector<std::string>{"top\\ok.txt"});
-    EXPECT_EQ(entries(memory2), std::vector<std::string>{"top"});
+    EXPECT_EQ(list_entries(memory), std::vector<std::string>{"top\\ok.txt"});
+    EXPECT_EQ(list_entries(memory2), std::vector<std::string>{"top"});
     EXPECT_EQ(skipsuu, 1u);
 }
 
@@ -218,9 +206,9 @@ TEST_F(FileList, OverLongPathsFailTheirItemOnly) {
     ASSERT_EQ(mkdir((host + "/" + std::string(room - 1, 'c')).c_str(), 0755), 0);  // + "\*" = 260
     file("top\\z.txt", 1);
     EXPECT_EQ(select({"top"}), std::vector<bool>{false});
-    EXPECT_EQ(as_set(entries(memory)),
+    EXPECT_EQ(as_set(list_entries(memory)),
               (std::set<std::string>{"top\\" + std::string(room, 'a'), "top\\z.txt"}));
-    EXPECT_EQ(entries(memory2), std::vector<std::string>{"top"});
+    EXPECT_EQ(list_entries(memory2), std::vector<std::string>{"top"});
     EXPECT_EQ(skipsuu, 2u);
 }
 #endif
