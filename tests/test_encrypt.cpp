@@ -20,19 +20,19 @@ class Encrypt : public ::testing::Test {
 protected:
     void SetUp() override {
         reset_job();
-        dir = make_scratch_dir();
-        ASSERT_FALSE(dir.empty());
+        ASSERT_TRUE(tmp.ok());
+        dir = tmp.path();
     }
-    void TearDown() override { remove_tree(dir); }
 
     // Writes `data` as dir + name and encrypts it on its own; returns the output's bytes.
-    Bytes encrypt(const std::string &name, const Bytes &data, const char *ext = ".zel") {
+    std::string encrypt(const std::string &name, const std::string &data, const char *ext = ".zel") {
         EXPECT_TRUE(write_file(dir + name, data));
         pf_strcpy(filepath, sizeof filepath, (dir + name).c_str());
         zelkosyori();
-        return read_file(dir + name + ext);
+        return file_bytes(dir + name + ext);
     }
 
+    TempDir tmp;
     std::string dir;
     ScriptedWindow window;
 };
@@ -48,8 +48,8 @@ TEST_F(Encrypt, BodyLayoutAcrossSizes) {
             SCOPED_TRACE("size " + std::to_string(size) + (compressed ? " compressed" : " stored"));
             reset_job();
             assyukuflag = compressed;
-            Bytes input = pattern_bytes(size, (uint32_t)size);
-            Bytes out = encrypt("data.bin", input);
+            std::string input = random_bytes(size, (uint32_t)size);
+            std::string out = encrypt("data.bin", input);
             EXPECT_EQ(syori, 1u);
             EXPECT_EQ(stopflag, 0u);
             Entry e;
@@ -80,7 +80,7 @@ TEST_F(Encrypt, BodyLayoutAcrossSizes) {
 // The worked example: a.txt of 100 bytes stored is 256 bytes with header 100, 0, 6, 0, 0, 0; the
 // attribute block carries the input's times and attribute bits.
 TEST_F(Encrypt, WorkedExampleAndAttributeBlock) {
-    Bytes input = pattern_bytes(100);
+    std::string input = random_bytes(100, 1);
     ASSERT_TRUE(write_file(dir + "a.txt", input));
     PfTimes old = {0x01D0000012345678ull, 0x01D1000087654321ull, 0x01D20000ABCDEF01ull};
     PfFile f;
@@ -93,7 +93,7 @@ TEST_F(Encrypt, WorkedExampleAndAttributeBlock) {
 
     pf_strcpy(filepath, sizeof filepath, (dir + "a.txt").c_str());
     zelkosyori();
-    Bytes out = read_file(dir + "a.txt.zel");
+    std::string out = file_bytes(dir + "a.txt.zel");
     ASSERT_EQ(out.size(), 256u);
     Entry e;
     ASSERT_TRUE(read_entry(out, 0, &e));
@@ -113,11 +113,11 @@ TEST_F(Encrypt, WorkedExampleAndAttributeBlock) {
 // (0, 0); the header's random words are two steps of the seed after the tick count was added.
 TEST_F(Encrypt, RandomBlockAndRandomWords) {
     seed = 0;
-    Bytes out = encrypt("r.bin", pattern_bytes(10));
+    std::string out = encrypt("r.bin", random_bytes(10, 1));
     ASSERT_GE(out.size(), 32u);
     const uint32_t expect[8] = {0x4EB8FA0B, 0xB227078A, 0x5290AFA3, 0xF43AC43E,
                                 0xDF1C6B9B, 0x65170834, 0x6572A2D3, 0x735F1D85};
-    for (int i = 0; i < 8; i++) EXPECT_EQ(word_at(&out[4 * i]), expect[i]) << "word " << i;
+    for (int i = 0; i < 8; i++) EXPECT_EQ(word_at(out, 4 * i), expect[i]) << "word " << i;
 
     Entry e;
     ASSERT_TRUE(read_entry(out, 0, &e));
@@ -136,7 +136,7 @@ TEST_F(Encrypt, RandomBlockAndRandomWords) {
     // The advanced seed makes the next encryption of the same file differ throughout its head.
     reset_job();
     window.answers = {WS_YES};
-    Bytes second = encrypt("r.bin", pattern_bytes(10));
+    std::string second = encrypt("r.bin", random_bytes(10, 1));
     ASSERT_EQ(second.size(), out.size());
     for (size_t block = 0; block < out.size() / 32; block++)
         EXPECT_NE(memcmp(&out[32 * block], &second[32 * block], 32), 0) << "block " << block;
@@ -158,7 +158,7 @@ TEST_F(Encrypt, NameBlocks) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         reset_job();
-        Bytes out = encrypt(c.name, pattern_bytes(40));
+        std::string out = encrypt(c.name, random_bytes(40, 1));
         ASSERT_EQ(syori, 1u);
         EXPECT_EQ(out.size(), 96 + 32 * c.name_blocks + 64);
         Entry e;
@@ -171,17 +171,17 @@ TEST_F(Encrypt, NameBlocks) {
 // .bmp is the same container under another name; .exe starts with the stub image copied from
 // the program file (found through its trailer), the container following it at the image length.
 TEST_F(Encrypt, BmpAndExeOutputs) {
-    Bytes input = pattern_bytes(100);
+    std::string input = random_bytes(100, 1);
     extflag = 2;
-    Bytes bmp = encrypt("a.txt", input, ".bmp");
+    std::string bmp = encrypt("a.txt", input, ".bmp");
     ASSERT_EQ(bmp.size(), 256u);
     Entry e;
     ASSERT_TRUE(read_entry(bmp, 0, &e));
     EXPECT_TRUE(e.body == input);
 
     // A fake program file: some bytes of its own, the image, then length + "ZELKSTUB".
-    Bytes image = pattern_bytes(5000, 77);
-    Bytes program = pattern_bytes(1234, 5);
+    std::string image = random_bytes(5000, 77);
+    std::string program = random_bytes(1234, 5);
     program.insert(program.end(), image.begin(), image.end());
     const unsigned char trailer[12] = {0x88, 0x13, 0, 0, 'Z', 'E', 'L', 'K', 'S', 'T', 'U', 'B'};
     program.insert(program.end(), trailer, trailer + 12);
@@ -190,9 +190,9 @@ TEST_F(Encrypt, BmpAndExeOutputs) {
 
     reset_job();
     extflag = 3;
-    Bytes exe = encrypt("a.txt", input, ".exe");
+    std::string exe = encrypt("a.txt", input, ".exe");
     ASSERT_EQ(exe.size(), 5000u + 256);
-    EXPECT_TRUE(Bytes(exe.begin(), exe.begin() + 5000) == image);
+    EXPECT_TRUE(std::string(exe.begin(), exe.begin() + 5000) == image);
     ASSERT_TRUE(read_entry(exe, 5000, &e));
     EXPECT_TRUE(e.body == input);
     EXPECT_EQ(e.end, exe.size());
@@ -200,11 +200,11 @@ TEST_F(Encrypt, BmpAndExeOutputs) {
 
     // A program file without a stub image: a warning naming the program, and the output is
     // written without one.
-    ASSERT_TRUE(write_file(dir + "prog.bin", pattern_bytes(300)));
+    ASSERT_TRUE(write_file(dir + "prog.bin", random_bytes(300, 1)));
     reset_job();
     extflag = 3;
     pf_delete((dir + "a.txt.exe").c_str());
-    Bytes bare = encrypt("a.txt", input, ".exe");
+    std::string bare = encrypt("a.txt", input, ".exe");
     ASSERT_EQ(window.boxes.size(), 1u);
     EXPECT_EQ(window.boxes[0].text, "ファイルオープンに失敗");
     EXPECT_EQ(window.boxes[0].caption, dir + "prog.bin");
@@ -214,14 +214,15 @@ TEST_F(Encrypt, BmpAndExeOutputs) {
 
 TEST(StubImage, TrailerChecks) {
     reset_job();
-    std::string dir = make_scratch_dir();
+    TempDir tmp;
+    std::string dir = tmp.path();
     uint64_t offset = 0;
     uint32_t length = 0;
-    Bytes p = pattern_bytes(100);
+    std::string p = random_bytes(100, 1);
     const unsigned char good[12] = {40, 0, 0, 0, 'Z', 'E', 'L', 'K', 'S', 'T', 'U', 'B'};
     const unsigned char too_long[12] = {101, 0, 0, 0, 'Z', 'E', 'L', 'K', 'S', 'T', 'U', 'B'};
     const unsigned char bad_magic[12] = {40, 0, 0, 0, 'Z', 'E', 'L', 'K', 'S', 'T', 'U', 'X'};
-    Bytes f = p;
+    std::string f = p;
     f.insert(f.end(), good, good + 12);
     write_file(dir + "g", f);
     ASSERT_TRUE(stubimage_locate((dir + "g").c_str(), &offset, &length));
@@ -236,7 +237,6 @@ TEST(StubImage, TrailerChecks) {
     write_file(dir + "m", f);
     EXPECT_FALSE(stubimage_locate((dir + "m").c_str(), &offset, &length));
     EXPECT_FALSE(stubimage_locate((dir + "missing").c_str(), &offset, &length));
-    remove_tree(dir);
 }
 
 // With the time-stamp option the output takes the input's times; without it, its own.
@@ -248,7 +248,7 @@ TEST_F(Encrypt, TimeStamps) {
         timestampflag = stamp;
         assyukuflag = stamp;   // both body paths
         std::string name = "t" + std::to_string(stamp) + ".bin";
-        ASSERT_TRUE(write_file(dir + name, pattern_bytes(5000)));
+        ASSERT_TRUE(write_file(dir + name, random_bytes(5000, 1)));
         PfFile f;
         ASSERT_TRUE(pf_open(&f, (dir + name).c_str(), PF_OPEN_WRITE_EXISTING));
         ASSERT_TRUE(pf_set_times(&f, &old));
@@ -284,9 +284,9 @@ TEST_F(Encrypt, SourceWipedAfterEncryption) {
         asakujyoflag = 1;
         archiveflag = c.archive;
         openzelflag = c.openzel;
-        Bytes input = pattern_bytes(9000);
+        std::string input = random_bytes(9000, 1);
         pf_delete((dir + "w.bin.zel").c_str());
-        Bytes out = encrypt("w.bin", input);
+        std::string out = encrypt("w.bin", input);
         EXPECT_EQ(syori, 1u);
         EXPECT_EQ(stopflag, 0u);
         EXPECT_EQ(pf_exists((dir + "w.bin").c_str()), !c.wiped);

@@ -19,16 +19,15 @@ class EncryptFault : public ::testing::Test {
 protected:
     void SetUp() override {
         reset_job();
-        dir = make_scratch_dir();
-        ASSERT_FALSE(dir.empty());
-        input = pattern_bytes(10000);
+        ASSERT_TRUE(tmp.ok());
+        dir = tmp.path();
+        input = random_bytes(10000, 1);
         ASSERT_TRUE(write_file(dir + "in.bin", input));
         pf_strcpy(filepath, sizeof filepath, (dir + "in.bin").c_str());
     }
     void TearDown() override {
         pf_fail_write_after = 0;
         pf_fail_open_write = 0;
-        remove_tree(dir);
     }
     // The folder holds exactly these names.
     void expect_files(std::vector<std::string> names) {
@@ -38,8 +37,9 @@ protected:
         EXPECT_EQ(have, names);
     }
 
+    TempDir tmp;
     std::string dir;
-    Bytes input;
+    std::string input;
     ScriptedWindow window;
 };
 
@@ -48,17 +48,19 @@ protected:
 // existing output chosen for overwriting, that file is untouched. The compressed path and the
 // .exe stub are covered the same way.
 TEST_F(EncryptFault, ShortWriteAnywhereKeepsTheOldOutput) {
-    const Bytes old = pattern_bytes(777, 9);
+    const std::string old = random_bytes(777, 9);
     const unsigned char trailer[12] = {0x40, 0x1F, 0, 0, 'Z', 'E', 'L', 'K', 'S', 'T', 'U', 'B'};
-    Bytes program = pattern_bytes(8000 + 100, 3);   // 100 bytes, then an 8000-byte image
+    std::string program = random_bytes(8000 + 100, 3);   // 100 bytes, then an 8000-byte image
     program.insert(program.end(), trailer, trailer + 12);
     ASSERT_TRUE(write_file(dir + "prog.bin", program));
     pf_strcpy(zelkoexe, sizeof zelkoexe, (dir + "prog.bin").c_str());
 
     // The zlib stream of the input at the default level, as any deflate of it gives it.
     uLongf z = compressBound(input.size());
-    Bytes stream(z);
-    ASSERT_EQ(compress2(stream.data(), &z, input.data(), input.size(), Z_DEFAULT_COMPRESSION), Z_OK);
+    std::string stream(z, '\0');
+    ASSERT_EQ(compress2((Bytef *)&stream[0], &z, (const Bytef *)input.data(), input.size(),
+                        Z_DEFAULT_COMPRESSION),
+              Z_OK);
     struct Mode {
         const char *what;
         int compressed, ext;
@@ -83,8 +85,8 @@ TEST_F(EncryptFault, ShortWriteAnywhereKeepsTheOldOutput) {
             pf_fail_write_after = 0;
             EXPECT_EQ(syori, 0u);
             EXPECT_EQ(stopflag, 1u);
-            EXPECT_TRUE(read_file(out) == old);
-            EXPECT_TRUE(read_file(dir + "in.bin") == input);
+            EXPECT_TRUE(file_bytes(out) == old);
+            EXPECT_TRUE(file_bytes(dir + "in.bin") == input);
             expect_files({"in.bin", "prog.bin", m.ext == 3 ? "in.bin.exe" : "in.bin.zel"});
             pf_delete(out.c_str());
         }
@@ -112,7 +114,7 @@ TEST_F(EncryptFault, SourceKeptWhenTheOutputFails) {
         zelkosyori();
         pf_fail_write_after = 0;
         EXPECT_EQ(stopflag, 1u);
-        EXPECT_TRUE(read_file(dir + "in.bin") == input);
+        EXPECT_TRUE(file_bytes(dir + "in.bin") == input);
         expect_files({"in.bin"});
     }
 }
@@ -131,9 +133,9 @@ TEST_F(EncryptFault, OutputCannotBeCreated) {
 // The stop button during a stored body removes the output in progress and keeps an old one; a
 // compressed body ignores it and completes.
 TEST_F(EncryptFault, StopRequest) {
-    Bytes big = pattern_bytes(200000);
+    std::string big = random_bytes(200000, 1);
     ASSERT_TRUE(write_file(dir + "in.bin", big));
-    const Bytes old = pattern_bytes(50, 4);
+    const std::string old = random_bytes(50, 4);
     ASSERT_TRUE(write_file(dir + "in.bin.zel", old));
     window.answers = {WS_YES};
     window.stop_at_percent = 10;
@@ -142,7 +144,7 @@ TEST_F(EncryptFault, StopRequest) {
     EXPECT_EQ(stopbutton, 1);
     EXPECT_EQ(syori, 0u);
     EXPECT_EQ(stopflag, 1u);
-    EXPECT_TRUE(read_file(dir + "in.bin.zel") == old);
+    EXPECT_TRUE(file_bytes(dir + "in.bin.zel") == old);
     expect_files({"in.bin", "in.bin.zel"});
 
     reset_job();
@@ -154,14 +156,14 @@ TEST_F(EncryptFault, StopRequest) {
     EXPECT_EQ(stopbutton, 1);
     EXPECT_EQ(syori, 1u);
     Entry e;
-    ASSERT_TRUE(read_entry(read_file(dir + "in.bin.zel"), 0, &e));
+    ASSERT_TRUE(read_entry(file_bytes(dir + "in.bin.zel"), 0, &e));
     EXPECT_TRUE(e.body == big);
 }
 
 // Overwriting a read-only output replaces it; a name taken by a folder cannot be replaced, so
 // the item fails and the folder and everything else stay as they were.
 TEST_F(EncryptFault, ReplacingTheTarget) {
-    ASSERT_TRUE(write_file(dir + "in.bin.zel", pattern_bytes(50, 4)));
+    ASSERT_TRUE(write_file(dir + "in.bin.zel", random_bytes(50, 4)));
     ASSERT_TRUE(pf_set_attributes((dir + "in.bin.zel").c_str(), PF_ATTR_READONLY));
     window.answers = {WS_YES};
     zelkosyori();
@@ -169,7 +171,7 @@ TEST_F(EncryptFault, ReplacingTheTarget) {
     EXPECT_EQ(stopflag, 0u);
     EXPECT_EQ(window.boxes[0].text, "同名の読み込み専用ファイルが既に存在します。どう処理しますか。");
     Entry e;
-    ASSERT_TRUE(read_entry(read_file(dir + "in.bin.zel"), 0, &e));
+    ASSERT_TRUE(read_entry(file_bytes(dir + "in.bin.zel"), 0, &e));
     EXPECT_TRUE(e.body == input);
     expect_files({"in.bin", "in.bin.zel"});
 
@@ -177,12 +179,12 @@ TEST_F(EncryptFault, ReplacingTheTarget) {
     pf_set_attributes((dir + "in.bin.zel").c_str(), PF_ATTR_NORMAL);
     pf_delete((dir + "in.bin.zel").c_str());
     ASSERT_TRUE(pf_make_path((dir + "in.bin.zel\\").c_str()));
-    ASSERT_TRUE(write_file(dir + "in.bin.zel\\keep.txt", pattern_bytes(10)));
+    ASSERT_TRUE(write_file(dir + "in.bin.zel\\keep.txt", random_bytes(10, 1)));
     window.answers = {WS_YES};
     zelkosyori();
     EXPECT_EQ(syori, 0u);
     EXPECT_EQ(stopflag, 1u);
-    EXPECT_TRUE(read_file(dir + "in.bin.zel\\keep.txt") == pattern_bytes(10));
+    EXPECT_TRUE(file_bytes(dir + "in.bin.zel\\keep.txt") == random_bytes(10, 1));
     expect_files({"in.bin", "in.bin.zel"});
 }
 
@@ -198,14 +200,14 @@ TEST_F(EncryptFault, BeginAndCommit) {
     ASSERT_EQ(pf_write(&out, "abc", 3), 3u);
     ASSERT_TRUE(output_commit(temp, target.c_str(), &out));
     EXPECT_FALSE(pf_is_open(&out));
-    EXPECT_TRUE(read_file(target) == Bytes({'a', 'b', 'c'}));
+    EXPECT_TRUE(file_bytes(target) == std::string({'a', 'b', 'c'}));
     EXPECT_EQ(stopflag, 0u);
 
     ASSERT_TRUE(output_begin(target.c_str(), temp, &out));
     pf_close(&out);   // as a fault inside the stub copy leaves it
     EXPECT_FALSE(output_commit(temp, target.c_str(), &out));
     EXPECT_EQ(stopflag, 1u);
-    EXPECT_TRUE(read_file(target) == Bytes({'a', 'b', 'c'}));
+    EXPECT_TRUE(file_bytes(target) == std::string({'a', 'b', 'c'}));
     expect_files({"in.bin", "bundle.zel"});
 
     // A target name so long that its own name plus a suffix does not fit: the temporary file

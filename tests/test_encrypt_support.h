@@ -1,7 +1,6 @@
-// Helpers for the encryptor, naming, progress and wipe tests: a scratch folder named the way the
-// core names paths, small file helpers, a job-state reset, and an independent reader that
-// deciphers an entry with the cipher core directly, so the byte layout can be checked without the
-// decryptor.
+// Helpers for the encryptor, naming, progress and wipe tests: a folder listing, a job-state reset,
+// and an independent reader that deciphers an entry with the cipher core directly, so the byte
+// layout can be checked without the decryptor. Files and folders come from tests/support/fs.h.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,93 +18,15 @@
 #include "container/progress.h"
 #include "platform/platform.h"
 #include "settings/options.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <stdlib.h>
-#include <unistd.h>
-#endif
+#include "tests/support/fs.h"
 
 namespace enc {
 
-using Bytes = std::vector<unsigned char>;
-
-// Removes a folder and everything below it (read-only files included).
-inline void remove_tree(const std::string &dir) {
-    PfFind s;
-    PfFindData d;
-    std::string pattern = dir + "*";
-    std::vector<PfFindData> entries;
-    if (pf_find_first(&s, pattern.c_str(), &d)) {
-        do entries.push_back(d);
-        while (pf_find_next(&s, &d));
-    }
-    pf_find_close(&s);
-    for (const PfFindData &e : entries) {
-        if (!strcmp(e.name, ".") || !strcmp(e.name, "..")) continue;
-        std::string p = dir + e.name;
-        if (e.attributes & PF_ATTR_DIRECTORY) {
-            remove_tree(p + "\\");
-        } else {
-            pf_set_attributes(p.c_str(), PF_ATTR_NORMAL);
-            pf_delete(p.c_str());
-        }
-    }
-    pf_remove_dir(dir.substr(0, dir.size() - 1).c_str());
-}
-
-// A fresh empty folder, as a core path ending in '\'.
-inline std::string make_scratch_dir() {
-    static int serial;
-    char name[64];
-#ifdef _WIN32
-    char base[MAX_PATH];
-    GetTempPathA(MAX_PATH, base);
-    snprintf(name, sizeof name, "zelkotest%lu_%d\\", (unsigned long)GetCurrentProcessId(), ++serial);
-    std::string dir = std::string(base) + name;
-    remove_tree(dir);
-    pf_make_path(dir.c_str());
-    return dir;
-#else
-    char host[] = "/tmp/zelkotestXXXXXX";
-    if (!mkdtemp(host)) return "";
-    char core[PF_MAX_PATH];
-    if (!pf_path_from_host(host, core, sizeof core)) return "";
-    (void)name;
-    (void)serial;
-    return std::string(core) + "\\";
-#endif
-}
-
-inline bool write_file(const std::string &path, const Bytes &data) {
-    PfFile f;
-    if (!pf_open(&f, path.c_str(), PF_OPEN_TRUNCATE)) return false;
-    bool ok = pf_write(&f, data.data(), (uint32_t)data.size()) == data.size();
-    pf_close(&f);
-    return ok;
-}
-
-inline Bytes read_file(const std::string &path) {
-    Bytes out;
-    PfFile f;
-    uint64_t size = 0;
-    if (!pf_open(&f, path.c_str(), PF_OPEN_READ) || !pf_size(&f, &size)) return out;
-    out.resize((size_t)size);
-    out.resize(pf_read(&f, out.data(), (uint32_t)size));
-    pf_close(&f);
-    return out;
-}
-
-// Deterministic test data (a simple LCG, so it neither repeats nor compresses to nothing).
-inline Bytes pattern_bytes(size_t n, uint32_t salt = 1) {
-    Bytes b(n);
-    uint32_t x = salt * 2654435761u + 1;
-    for (size_t i = 0; i < n; i++) {
-        x = x * 1664525u + 1013904223u;
-        b[i] = (unsigned char)(x >> 24);
-    }
-    return b;
+// The whole file, or an empty string when it cannot be read.
+inline std::string file_bytes(const std::string &path) {
+    std::string bytes;
+    if (!read_file(path, &bytes)) bytes.clear();
+    return bytes;
 }
 
 // The file names in a folder (not "." and "..").
@@ -143,28 +64,29 @@ struct Entry {
     uint32_t header[8];
     uint32_t attr[8];
     std::string name;
-    Bytes body;                  // the file's bytes (inflated when compressed)
+    std::string body;                  // the file's bytes (inflated when compressed)
     size_t body_blocks = 0;      // blocks the body takes in the file
     size_t stream_bytes = 0;     // compressed: length of the zlib stream
     size_t end = 0;              // offset just after the entry
 };
 
-inline uint32_t word_at(const unsigned char *p) {
+inline uint32_t word_at(const std::string &s, size_t at) {
+    const unsigned char *p = (const unsigned char *)&s[at];
     return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
 }
 
 // Deciphers the entry starting at `at`. Bodies are taken as the header describes them: stored,
 // ceil(size / 32) blocks; compressed, blocks fed to inflate until the stream ends.
-inline ::testing::AssertionResult read_entry(const Bytes &file, size_t at, Entry *e) {
+inline ::testing::AssertionResult read_entry(const std::string &file, size_t at, Entry *e) {
     auto need = [&](size_t n) { return at + n <= file.size(); };
     if (!need(64)) return ::testing::AssertionFailure() << "no room for an entry at " << at;
     uint32_t key[40], inv[40], chain[8];
-    load_block(&file[at], e->random);
+    load_block((const unsigned char *)&file[at], e->random);
     kagikazusakusei(e->random, key, inv, 2);
     memcpy(chain, e->random, sizeof chain);
     at += 32;
     auto next = [&](uint32_t w[8]) {
-        load_block(&file[at], w);
+        load_block((const unsigned char *)&file[at], w);
         Rfukugou(w, chain, key, inv);
         at += 32;
     };

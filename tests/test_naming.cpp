@@ -17,10 +17,9 @@ class Naming : public ::testing::Test {
 protected:
     void SetUp() override {
         reset_job();
-        dir = make_scratch_dir();
-        ASSERT_FALSE(dir.empty());
+        ASSERT_TRUE(tmp.ok());
+        dir = tmp.path();
     }
-    void TearDown() override { remove_tree(dir); }
 
     // Runs the naming step for dir + input; returns its result and leaves the path in `out`.
     int name(const std::string &input, int mode = 0) {
@@ -30,6 +29,7 @@ protected:
         return zelkofilemeisakusei(in, out, filename, mode);
     }
 
+    TempDir tmp;
     std::string dir;
     char out[PF_MAX_PATH];
     ScriptedWindow window;
@@ -131,7 +131,7 @@ TEST_F(Naming, Conflicts) {
     window.answers = {WS_YES};
     EXPECT_EQ(name("report.doc"), 1);
     EXPECT_EQ(out, dir + "report.doc.zel");
-    EXPECT_TRUE(read_file(dir + "report.doc.zel") == Bytes({1, 2, 3}));
+    EXPECT_TRUE(file_bytes(dir + "report.doc.zel") == std::string({1, 2, 3}));
     ASSERT_EQ(window.boxes.size(), 1u);
     EXPECT_EQ(window.boxes[0].kind, WS_BOX_CONFLICT);
     EXPECT_EQ(window.boxes[0].text, "同名のファイルが既に存在します。どう処理しますか。");
@@ -166,7 +166,7 @@ TEST_F(Naming, Conflicts) {
     EXPECT_EQ(window.boxes[0].text, "同名の読み込み専用ファイルが既に存在します。どう処理しますか。");
     EXPECT_EQ(stopflag, 1u);
     EXPECT_EQ(stopbutton, 1);
-    EXPECT_TRUE(read_file(dir + "report.doc.zel") == Bytes({1, 2, 3}));
+    EXPECT_TRUE(file_bytes(dir + "report.doc.zel") == std::string({1, 2, 3}));
 
     // No conflict at all.
     char free_path[PF_MAX_PATH];

@@ -49,9 +49,10 @@ TEST(Progress, ThresholdsAndCounterText) {
 
 TEST(Progress, Preparation) {
     reset_job();
-    std::string dir = make_scratch_dir();
+    TempDir tmp;
+    std::string dir = tmp.path();
     ScriptedWindow w;
-    ASSERT_TRUE(write_file(dir + "f", pattern_bytes(250 * 32 + 5)));
+    ASSERT_TRUE(write_file(dir + "f", random_bytes(250 * 32 + 5, 1)));
     pf_strcpy(filepath, sizeof filepath, (dir + "f").c_str());
     count = 40;
     kaisuu = 3;
@@ -70,7 +71,6 @@ TEST(Progress, Preparation) {
     EXPECT_EQ(fileblock, 250u);
     EXPECT_EQ(count, 17u);
     EXPECT_EQ(w.percents.size(), 1u);
-    remove_tree(dir);
 
     // Block counts keep the low 32 bits of size / 32.
     EXPECT_EQ(blocks_of(0x100000040ull), 0x08000002u);
@@ -81,7 +81,8 @@ TEST(Progress, Preparation) {
 // Ticks per encryption: one per whole block stored (none for the tail); for a compressed body,
 // one per started 32 bytes read; for an item skipped, floor(blocks / 100).
 TEST(Progress, EncryptionTicks) {
-    std::string dir = make_scratch_dir();
+    TempDir tmp;
+    std::string dir = tmp.path();
     ScriptedWindow w;
     struct Case {
         const char *name;
@@ -98,13 +99,12 @@ TEST(Progress, EncryptionTicks) {
         SCOPED_TRACE(c.name);
         reset_job();
         assyukuflag = c.compressed;
-        ASSERT_TRUE(write_file(dir + c.name, pattern_bytes(c.size)));
+        ASSERT_TRUE(write_file(dir + c.name, random_bytes(c.size, 1)));
         pf_strcpy(filepath, sizeof filepath, (dir + c.name).c_str());
         nprogress = 0xFFFFFFFFu;   // the bar never moves, so `kaisuu` counts every call
         zelkosyori();
         EXPECT_EQ(kaisuu, c.ticks);
     }
-    remove_tree(dir);
 }
 
 }  // namespace

@@ -17,15 +17,15 @@ class Wipe : public ::testing::Test {
 protected:
     void SetUp() override {
         reset_job();
-        dir = make_scratch_dir();
-        ASSERT_FALSE(dir.empty());
+        ASSERT_TRUE(tmp.ok());
+        dir = tmp.path();
         path = dir + "victim.bin";
     }
     void TearDown() override {
         pf_fail_write_after = 0;
         pf_fail_open_write = 0;
-        remove_tree(dir);
     }
+    TempDir tmp;
     std::string dir, path;
     ScriptedWindow window;
 };
@@ -45,7 +45,7 @@ TEST_F(Wipe, PassesWritesAndTicks) {
             SCOPED_TRACE(std::to_string(passes) + " passes, size " + std::to_string(c.size));
             reset_job();
             randomflag = passes;
-            ASSERT_TRUE(write_file(path, pattern_bytes(c.size)));
+            ASSERT_TRUE(write_file(path, random_bytes(c.size, 1)));
             nprogress = 0xFFFFFFFFu;
             const uint32_t armed = 1000000;
             pf_fail_write_after = armed;
@@ -73,7 +73,7 @@ TEST_F(Wipe, MissingFile) {
 
 // The question is asked in every mode; only Yes goes on.
 TEST_F(Wipe, ReadOnlyQuestion) {
-    const Bytes data = pattern_bytes(100);
+    const std::string data = random_bytes(100, 1);
     for (int mode : {WIPE_COUNTED, WIPE_QUIET}) {
         SCOPED_TRACE(mode);
         reset_job();
@@ -86,7 +86,7 @@ TEST_F(Wipe, ReadOnlyQuestion) {
         EXPECT_EQ(window.boxes[0].text, "読み込み専用ファイルですが、消去してもよいですか");
         EXPECT_EQ(window.boxes[0].caption, path);
         EXPECT_EQ(window.boxes[0].kind, WS_BOX_YESNO_DEFNO);
-        EXPECT_TRUE(read_file(path) == data);
+        EXPECT_TRUE(file_bytes(path) == data);
         EXPECT_TRUE(pf_get_attributes(path.c_str()) & PF_ATTR_READONLY);
         EXPECT_EQ(syori + stopflag, 0u);
 
@@ -101,7 +101,7 @@ TEST_F(Wipe, ReadOnlyQuestion) {
 // that cannot be opened for a pass stays; one that cannot be deleted is a failure, not a success.
 TEST_F(Wipe, Faults) {
     randomflag = 3;
-    ASSERT_TRUE(write_file(path, pattern_bytes(9000)));
+    ASSERT_TRUE(write_file(path, random_bytes(9000, 1)));
     pf_fail_write_after = 5;   // four writes a pass (two groups, 25 blocks, the tail): the second pass
     EXPECT_EQ(filesakujyo(path.c_str(), WIPE_COUNTED), 1);
     EXPECT_EQ(pf_fail_write_after, 0u);
@@ -111,12 +111,12 @@ TEST_F(Wipe, Faults) {
 
     reset_job();
     randomflag = 3;
-    const Bytes data = pattern_bytes(9000);
+    const std::string data = random_bytes(9000, 1);
     ASSERT_TRUE(write_file(path, data));
     pf_fail_open_write = 1;
     EXPECT_EQ(filesakujyo(path.c_str(), WIPE_COUNTED), 0);
     pf_fail_open_write = 0;
-    EXPECT_TRUE(read_file(path) == data);
+    EXPECT_TRUE(file_bytes(path) == data);
     EXPECT_EQ(stopflag, 1u);
 
     // A folder: no pass is needed with 0 passes, but it cannot be cut or deleted as a file.
@@ -131,7 +131,7 @@ TEST_F(Wipe, Faults) {
 
 TEST_F(Wipe, CleanUpPath) {
     PfFile in, out;
-    ASSERT_TRUE(write_file(dir + "in", pattern_bytes(10)));
+    ASSERT_TRUE(write_file(dir + "in", random_bytes(10, 1)));
     ASSERT_TRUE(pf_open(&in, (dir + "in").c_str(), PF_OPEN_READ));
     ASSERT_TRUE(pf_open(&out, path.c_str(), PF_OPEN_CREATE_NEW));
     ASSERT_EQ(pf_write(&out, "partial", 7), 7u);
