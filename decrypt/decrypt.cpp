@@ -168,11 +168,14 @@ void entry_times(const uint32_t a[8], PfTimes *t) {
     t->write = ((uint64_t)a[ATTR_WRITE_HIGH] << 32) | a[ATTR_WRITE_LOW];
 }
 
-// The stored attribute bits that a file can take: the directory bit and anything unknown are
-// dropped, and no bits at all means a normal file.
+// The stored attribute bits that a file can take: read-only, hidden, system, archive, temporary,
+// offline and not-indexed. The directory bit and the bits only the system sets are dropped, and no
+// bits at all means a normal file.
 uint32_t entry_attributes(const uint32_t a[8]) {
-    uint32_t bits =
-        a[ATTR_BITS] & (PF_ATTR_READONLY | PF_ATTR_HIDDEN | PF_ATTR_SYSTEM | PF_ATTR_ARCHIVE);
+    const uint32_t settable = PF_ATTR_READONLY | PF_ATTR_HIDDEN | PF_ATTR_SYSTEM | PF_ATTR_ARCHIVE |
+                              0x100u /* temporary */ | 0x1000u /* offline */ |
+                              0x2000u /* not content-indexed */;
+    uint32_t bits = a[ATTR_BITS] & settable;
     return bits ? bits : uint32_t{PF_ATTR_NORMAL};
 }
 

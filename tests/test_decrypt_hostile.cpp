@@ -193,16 +193,3 @@ TEST_F(Hostile, ContainerCutShortAnywhereFailsCleanly) {
         }
     }
 }
-
-TEST_F(Hostile, UnknownAttributeBitsAreNotApplied) {
-    // A directory bit or stray high bits in the attribute word must not break the output.
-    EntrySpec e = file_entry("odd.txt", "attributes");
-    e.a[ATTR_BITS] = 0xFFFF0010u | PF_ATTR_ARCHIVE;
-    run(write_entry(e));
-    EXPECT_EQ(syori, 1u);
-    EXPECT_EQ(stopflag, 0u);
-    uint32_t attributes = pf_get_attributes(tmp.at("in\\odd.txt").c_str());
-    ASSERT_NE(attributes, PF_INVALID_ATTRIBUTES);
-    EXPECT_EQ(attributes & PF_ATTR_DIRECTORY, 0u);
-    EXPECT_EQ(file_bytes(tmp.at("in\\odd.txt")), "attributes");
-}

@@ -1,0 +1,113 @@
+// Faults while the decryptor writes: a full disk at any write, an output that cannot be created,
+// the stop button. No partial output survives, an existing file chosen for overwriting keeps its
+// content, and the container is neither wiped nor replaced as `filepath`.
+#include "tests/test_decrypt_support.h"
+
+using namespace dec;
+
+namespace {
+
+const std::string kOld = "the file that was here before";
+
+struct Body {
+    const char *what;
+    std::string content;
+    bool compressed;
+    uint32_t writes;   // the body's writes: 4096 per chunk of 128 blocks, the rest, the tail
+};
+
+std::vector<Body> bodies() {
+    // 10000 bytes stored: two chunks, 56 blocks, a tail of 16. 20000 compressible bytes inflate
+    // into four full 4096-byte windows and a last part of 3616.
+    std::string text;
+    while (text.size() < 20000) text += "line " + std::to_string(text.size()) + "\n";
+    text.resize(20000);
+    return {{"stored", random_bytes(10000, 11), false, 4}, {"deflated", text, true, 5}};
+}
+
+class DecryptFaults : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(tmp.ok()); }
+    TempDir tmp;
+};
+
+}  // namespace
+
+TEST_F(DecryptFaults, FullDiskAtAnyWriteKeepsTheOldFileAndLeavesNoPartialOutput) {
+    for (const Body &b : bodies()) {
+        for (bool existing : {false, true}) {
+            for (uint32_t k = 1; k <= b.writes + 1; k++) {
+                SCOPED_TRACE(std::string(b.what) + (existing ? ", over an existing file" : "") +
+                             ", write " + std::to_string(k) + " fails");
+                TempDir t;
+                reset_job();
+                ScriptedWindow w;
+                w.answers.push_back(WS_YES);   // overwrite, when asked
+                fsakujyoflag = 1;
+                set_password("faults");
+                std::string container = t.at("c.zel");
+                ASSERT_TRUE(write_file(container, write_entry(file_entry("a.txt", b.content,
+                                                                         b.compressed))));
+                if (existing) ASSERT_TRUE(write_file(t.at("a.txt"), kOld));
+                pf_fail_write_after = k;
+                decrypt(container);
+                pf_fail_write_after = 0;
+
+                bool faulted = k <= b.writes;   // one more than the body's writes never fires
+                EXPECT_EQ(syori, faulted ? 0u : 1u);
+                EXPECT_EQ(stopflag, faulted ? 1u : 0u);
+                if (faulted) {
+                    std::vector<std::string> expected = {"c.zel"};
+                    if (existing) expected.insert(expected.begin(), "a.txt");
+                    EXPECT_EQ(list_tree(t.path()), expected);
+                    if (existing) EXPECT_EQ(file_bytes(t.at("a.txt")), kOld);
+                    EXPECT_EQ(std::string(filepath), container);
+                } else {
+                    // A clean end: the container was wiped once the output was in place.
+                    EXPECT_EQ(list_tree(t.path()), std::vector<std::string>{"a.txt"});
+                    EXPECT_EQ(file_bytes(t.at("a.txt")), b.content);
+                    EXPECT_EQ(std::string(filepath), t.at("a.txt"));
+                }
+            }
+        }
+    }
+}
+
+TEST_F(DecryptFaults, OutputThatCannotBeCreatedFailsAtOnce) {
+    reset_job();
+    ScriptedWindow w;
+    w.answers.push_back(WS_YES);
+    set_password("faults");
+    std::string container = tmp.at("c.zel");
+    ASSERT_TRUE(write_file(container, write_entry(file_entry("a.txt", "new content"))));
+    ASSERT_TRUE(write_file(tmp.at("a.txt"), kOld));
+    pf_fail_open_write = 1;
+    decrypt(container);
+    pf_fail_open_write = 0;
+    EXPECT_EQ(syori, 0u);
+    EXPECT_EQ(stopflag, 1u);
+    EXPECT_EQ(file_bytes(tmp.at("a.txt")), kOld);
+    EXPECT_EQ(list_tree(tmp.path()), (std::vector<std::string>{"a.txt", "c.zel"}));
+}
+
+TEST_F(DecryptFaults, StopButtonDuringABodyKeepsWhatWasRestoredBefore) {
+    reset_job();
+    ScriptedWindow w;
+    // Steps move the bar one percent each: first.txt takes 3 (random, attribute, name blocks)
+    // plus 3 body blocks; the stop comes at the name block of the second entry.
+    nprogress = 1;
+    w.stop_at_percent = 9;
+    w.answers.push_back(WS_YES);
+    set_password("faults");
+    std::string container = tmp.at("c.zel");
+    ASSERT_TRUE(write_file(container, write_entry(file_entry("first.txt", random_bytes(96, 5))) +
+                                          write_entry(file_entry("a.txt", random_bytes(5000, 6)))));
+    ASSERT_TRUE(write_file(tmp.at("a.txt"), kOld));
+    decrypt(container);
+    EXPECT_EQ(stopbutton, 1);
+    EXPECT_EQ(syori, 1u);
+    EXPECT_EQ(stopflag, 1u);
+    EXPECT_EQ(file_bytes(tmp.at("a.txt")), kOld);
+    EXPECT_EQ(file_bytes(tmp.at("first.txt")), random_bytes(96, 5));
+    EXPECT_EQ(list_tree(tmp.path()), (std::vector<std::string>{"a.txt", "c.zel", "first.txt"}));
+}
