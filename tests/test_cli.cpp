@@ -233,11 +233,11 @@ TEST_F(Cli, BundleKeepsTheTreeAndListShowsItWithoutWriting) {
     EXPECT_EQ(names_in(dir), before);
     std::string sub = "photos" + SEP + "2010";
     EXPECT_TRUE(contains(r.out, HOST("フォルダ"))) << r.out;
-    EXPECT_TRUE(contains(r.out, "  " + sub + "\n")) << r.out;
+    EXPECT_TRUE(contains(r.out, "  " + sub + EOL)) << r.out;
     EXPECT_TRUE(contains(r.out, "3000  ")) << r.out;
-    EXPECT_TRUE(contains(r.out, sub + SEP + "a.jpg\n")) << r.out;
-    EXPECT_TRUE(contains(r.out, "photos" + SEP + "b.jpg\n")) << r.out;
-    EXPECT_TRUE(contains(r.out, "notes.txt\n")) << r.out;
+    EXPECT_TRUE(contains(r.out, sub + SEP + "a.jpg" + EOL)) << r.out;
+    EXPECT_TRUE(contains(r.out, "photos" + SEP + "b.jpg" + EOL)) << r.out;
+    EXPECT_TRUE(contains(r.out, "notes.txt" + EOL)) << r.out;
     EXPECT_TRUE(contains(r.out, "2001-02-0")) << r.out;   // local time of OLD_TIME
     EXPECT_TRUE(contains(r.out, HOST("3個のファイル、2個のフォルダ"))) << r.out;
 
@@ -283,7 +283,7 @@ TEST_F(Cli, DigestIsTheKeyFilePassword) {
     const std::string text = "vxZ4uurPAY/eQEFBIyKuXaNhA7CceheWYf8QtK0VAPI";
     CliRun r = zelko({"digest", at("abc.key")});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, text + "\n");
+    EXPECT_EQ(r.out, text + EOL);
 
     // A key file and its digest typed as a password are the same password.
     ASSERT_TRUE(write_file(at("doc.txt"), "keyed"));
@@ -367,7 +367,7 @@ TEST_F(Cli, JapaneseNamesRoundTrip) {
     EXPECT_EQ(r.status, 0) << r.err;
     ASSERT_TRUE(exists(at(name + ".zel")));
     r = zelko({"list", "--password-file", pw(), at(name + ".zel")});
-    EXPECT_TRUE(contains(r.out, "  " + name + "\n")) << r.out;
+    EXPECT_TRUE(contains(r.out, "  " + name + EOL)) << r.out;
     r = decrypt({"-o", at("back"), at(name + ".zel")});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(read_file(at("back") + SEP + name), data);

@@ -33,10 +33,11 @@
 #define HOST(s) u8##s
 #endif
 
+// The folder separator, and the line end of the tool's text output (Windows text mode).
 #ifdef _WIN32
-inline const std::string SEP = "\\";
+inline const std::string SEP = "\\", EOL = "\r\n";
 #else
-inline const std::string SEP = "/";
+inline const std::string SEP = "/", EOL = "\n";
 #endif
 
 struct CliRun {

@@ -1,0 +1,109 @@
+// Containers move between systems: what the Linux build of the tool writes, the Windows build
+// reads under Wine, and the reverse, Japanese names and passwords included. Both builds are
+// needed; the Linux build's test drives both programs.
+#include <gtest/gtest.h>
+
+#include "tests/test_cli_process.h"
+
+namespace {
+
+#ifdef _WIN32
+
+TEST(CliInterop, RunsFromTheLinuxBuild) {
+    GTEST_SKIP() << "the Linux build's test_cli_interop runs both programs";
+}
+
+#else
+
+// Both builds read this password: UTF-8 on Linux, Shift-JIS (the literal's compiled form in
+// these sources) on Windows. The same Shift-JIS bytes must give the same key.
+const char *const PASSWORD_UTF8 = u8"日本語のパスワード";
+const char *const PASSWORD_SJIS = "日本語のパスワード";
+
+std::string sample(size_t n, unsigned seed) {
+    std::string s(n, '\0');
+    for (size_t i = 0; i < n; i++) {
+        seed = seed * 1103515245u + 12345u;
+        s[i] = (char)(seed >> 24);
+    }
+    return s;
+}
+
+// A Linux path as Wine shows it to a Windows program: the Linux root is drive Z:.
+std::string winpath(const std::string &p) {
+    std::string w = "Z:" + p;
+    for (char &c : w)
+        if (c == '/') c = '\\';
+    return w;
+}
+
+class CliInterop : public ::testing::Test {
+protected:
+    std::string root, dir;
+
+    void SetUp() override {
+        if (!exists(ZELKO_OTHER_CLI))
+            GTEST_SKIP() << "the Windows build of the tool is missing (" << ZELKO_OTHER_CLI
+                         << "): build it first (make windows, or cmake --build on that build)";
+        root = make_temp_dir();
+        ASSERT_FALSE(root.empty());
+        dir = root + SEP + "w";
+        ASSERT_TRUE(make_dir(dir));
+        ASSERT_TRUE(write_file(root + "/pw-utf8.txt", std::string(PASSWORD_UTF8) + "\n"));
+        ASSERT_TRUE(write_file(root + "/pw-sjis.txt", std::string(PASSWORD_SJIS) + "\r\n"));
+        // A folder with a Japanese name, a subfolder and a name whose Shift-JIS form holds 0x5C.
+        ASSERT_TRUE(make_dir(at(u8"写真")));
+        ASSERT_TRUE(make_dir(at(u8"写真/2010")));
+        ASSERT_TRUE(write_file(at(u8"写真/表紙.jpg"), sample(5000, 1)));
+        ASSERT_TRUE(write_file(at(u8"写真/2010/a.jpg"), sample(70000, 2)));
+        ASSERT_TRUE(write_file(at(u8"表計算ソフト.txt"), sample(4097, 3)));
+    }
+    void TearDown() override {
+        if (!root.empty()) remove_tree(root);
+    }
+
+    std::string at(const std::string &name) const { return dir + "/" + name; }
+
+    // The Linux build; paths as Linux names them.
+    CliRun linux_zelko(const char *command, std::vector<std::string> args) {
+        args.insert(args.begin(), {command, "--password-file", root + "/pw-utf8.txt"});
+        return run_program(ZELKO_CLI, args, "", root);
+    }
+    // The Windows build under Wine; the Linux paths in `args` are handed over as Z:\ paths.
+    CliRun windows_zelko(const char *command, std::vector<std::string> args) {
+        for (std::string &a : args)
+            if (!a.empty() && a[0] == '/') a = winpath(a);
+        args.insert(args.begin(),
+                    {ZELKO_OTHER_CLI, command, "--password-file", winpath(root + "/pw-sjis.txt")});
+        return run_program(ZELKO_WINE_RUN, args, "", root);
+    }
+
+    void expect_same_tree(const std::string &back) {
+        for (const char *name : {u8"写真/表紙.jpg", u8"写真/2010/a.jpg", u8"表計算ソフト.txt"})
+            EXPECT_EQ(read_file(back + "/" + name), read_file(at(name))) << name;
+    }
+};
+
+TEST_F(CliInterop, LinuxContainersOpenOnWindows) {
+    CliRun r = linux_zelko("encrypt", {"--compress", at(u8"表計算ソフト.txt")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = linux_zelko("encrypt", {"--bundle", at(u8"写真")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = windows_zelko("decrypt", {"-o", at("back"), at(u8"表計算ソフト.txt.zel"), at(u8"写真.zel")});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    expect_same_tree(at("back"));
+}
+
+TEST_F(CliInterop, WindowsContainersOpenOnLinux) {
+    CliRun r = windows_zelko("encrypt", {at(u8"表計算ソフト.txt")});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    r = windows_zelko("encrypt", {"--bundle", "--compress", at(u8"写真")});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    r = linux_zelko("decrypt", {"-o", at("back"), at(u8"表計算ソフト.txt.zel"), at(u8"写真.zel")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    expect_same_tree(at("back"));
+}
+
+#endif
+
+}  // namespace
