@@ -26,10 +26,12 @@ windows: setup
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
 	cmake --build build/win -j $(JOBS)
 
-test-native: native
+# The Linux test runs test_cli_interop, which trades containers with the Windows build's
+# zelko.exe: build that first so the test runs instead of skipping.
+test-native: native windows
 	ctest --test-dir build/native --output-on-failure -j $(JOBS)
 
-test-sanitize: sanitize
+test-sanitize: sanitize windows
 	ctest --test-dir build/sanitize --output-on-failure -j $(JOBS)
 
 test-windows: windows
