@@ -100,6 +100,8 @@ void pf_splitpath(const char *path, char *drive, char *dir, char *name, char *ex
 // Copies the value (or `def` when missing) into out, cut to size-1 bytes; returns its length.
 uint32_t pf_profile_get(const char *section, const char *key, const char *def, char *out,
                         uint32_t size, const char *file);
+// Writes key=value into the section, creating both (and the file) as needed; a null value removes
+// the key, a null key the whole section.
 bool pf_profile_set(const char *section, const char *key, const char *value, const char *file);
 
 // Bounded string helpers: copy / append into a buffer of `size` bytes; false (and the buffer

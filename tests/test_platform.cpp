@@ -421,6 +421,24 @@ TEST_F(Platform, ProfileWriteReplacesInPlaceAndAddsWhereItBelongs) {
 #endif
 }
 
+TEST_F(Platform, ProfileNullValueRemovesTheKeyAndNullKeyTheSection) {
+    std::string ini = dir.at("d.ini");
+    ASSERT_TRUE(write_file(ini, "[a]\r\nx=1\r\ny=2\r\n[b]\r\nz=3\r\n[c]\r\nw=4\r\n"));
+    ASSERT_TRUE(pf_profile_set("a", "x", nullptr, ini.c_str()));
+    ASSERT_TRUE(pf_profile_set("b", nullptr, nullptr, ini.c_str()));
+    char out[8];
+    const struct {
+        const char *section, *key, *want;
+    } reads[] = {{"a", "x", "-"}, {"a", "y", "2"}, {"b", "z", "-"}, {"c", "w", "4"}};
+    for (auto &r : reads) {
+        pf_profile_get(r.section, r.key, "-", out, sizeof out, ini.c_str());
+        EXPECT_STREQ(out, r.want) << r.section << "/" << r.key;
+    }
+#ifndef _WIN32
+    EXPECT_EQ(contents(ini), "[a]\r\ny=2\r\n[c]\r\nw=4\r\n");
+#endif
+}
+
 TEST_F(Platform, ProfileWriteCreatesTheFile) {
     std::string ini = dir.at("sub\\new.ini");
     ASSERT_TRUE(pf_make_path(ini.c_str()));
