@@ -98,13 +98,23 @@ void expect_times_and_attributes(const std::string &dir, const std::string &path
     const PfTimes held = probe_times(dir, want);
     // Every time after 1970 must survive, or this check would quietly check nothing.
     const uint64_t k1970 = 116444736000000000u;
-    if (r.access >= k1970) EXPECT_EQ(held.access, r.access);
-    if (r.write >= k1970) EXPECT_EQ(held.write, r.write);
+    if (r.access >= k1970) {
+        EXPECT_EQ(held.access, r.access);
+    }
+    if (r.write >= k1970) {
+        EXPECT_EQ(held.write, r.write);
+    }
     PfTimes t;
     ASSERT_TRUE(get_file_times(path, &t));
-    if (held.creation == r.creation) EXPECT_EQ(t.creation, r.creation);
-    if (held.access == r.access) EXPECT_EQ(t.access, r.access);
-    if (held.write == r.write) EXPECT_EQ(t.write, r.write);
+    if (held.creation == r.creation) {
+        EXPECT_EQ(t.creation, r.creation);
+    }
+    if (held.access == r.access) {
+        EXPECT_EQ(t.access, r.access);
+    }
+    if (held.write == r.write) {
+        EXPECT_EQ(t.write, r.write);
+    }
     uint32_t attributes = pf_get_attributes(path.c_str());
 #ifdef _WIN32
     EXPECT_EQ(attributes, r.attributes);
@@ -153,7 +163,9 @@ TEST_F(Decrypt, FixturesRestoreExactlyAsListed) {
         bool clean = c.failed == 0;
         // The wipe steps once per whole block of the container in its one pass.
         uint32_t wipe_steps = clean ? (uint32_t)(file_bytes(fixture(c.file)).size() / 32) : 0;
-        if (c.steps != kAnySteps) EXPECT_EQ(kaisuu, c.steps + wipe_steps);
+        if (c.steps != kAnySteps) {
+            EXPECT_EQ(kaisuu, c.steps + wipe_steps);
+        }
         EXPECT_EQ(std::string(filepath),
                   c.last_hex ? dir + hextobin(c.last_hex) : container);
 
@@ -274,8 +286,11 @@ TEST_F(Decrypt, NameConflictAnswers) {
         EXPECT_EQ(syori, c.done);
         EXPECT_EQ(stopflag, c.failed);
         EXPECT_EQ(stopbutton, c.stop);
-        if (c.a_txt_sha) EXPECT_EQ(sha256_hex(dir.at("a.txt")), c.a_txt_sha);
-        else EXPECT_EQ(file_bytes(dir.at("a.txt")), old_content);
+        if (c.a_txt_sha) {
+            EXPECT_EQ(sha256_hex(dir.at("a.txt")), c.a_txt_sha);
+        } else {
+            EXPECT_EQ(file_bytes(dir.at("a.txt")), old_content);
+        }
         std::vector<std::string> expected = {"a.txt", "a.txt.zel"};
         if (c.numbered) {
             expected.insert(expected.begin(), "a(1).txt");

@@ -48,7 +48,9 @@ TEST_F(DecryptFaults, FullDiskAtAnyWriteKeepsTheOldFileAndLeavesNoPartialOutput)
                 std::string container = t.at("c.zel");
                 ASSERT_TRUE(write_file(container, write_entry(file_entry("a.txt", b.content,
                                                                          b.compressed))));
-                if (existing) ASSERT_TRUE(write_file(t.at("a.txt"), kOld));
+                if (existing) {
+                    ASSERT_TRUE(write_file(t.at("a.txt"), kOld));
+                }
                 pf_fail_write_after = k;
                 decrypt(container);
                 pf_fail_write_after = 0;
@@ -60,7 +62,9 @@ TEST_F(DecryptFaults, FullDiskAtAnyWriteKeepsTheOldFileAndLeavesNoPartialOutput)
                     std::vector<std::string> expected = {"c.zel"};
                     if (existing) expected.insert(expected.begin(), "a.txt");
                     EXPECT_EQ(list_tree(t.path()), expected);
-                    if (existing) EXPECT_EQ(file_bytes(t.at("a.txt")), kOld);
+                    if (existing) {
+                        EXPECT_EQ(file_bytes(t.at("a.txt")), kOld);
+                    }
                     EXPECT_EQ(std::string(filepath), container);
                 } else {
                     // A clean end: the container was wiped once the output was in place.

@@ -45,7 +45,9 @@ TEST(RoundTrip, EncryptThenDecryptGivesBackTheFile) {
             ASSERT_TRUE(write_random_file(src, c.size, seed));
             std::string content = random_bytes(c.size, seed++);
             ASSERT_TRUE(set_file_times(src, kTimes));
-            if (c.readonly) ASSERT_TRUE(pf_set_attributes(src.c_str(), PF_ATTR_READONLY));
+            if (c.readonly) {
+                ASSERT_TRUE(pf_set_attributes(src.c_str(), PF_ATTR_READONLY));
+            }
 
             pf_strcpy(filepath, PF_MAX_PATH, src.c_str());
             foldersakusei();
