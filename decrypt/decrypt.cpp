@@ -88,6 +88,7 @@ bool read_head(PfFile *in, EntryReader *r, EntryHead *e) {
         load_block(b, e->a);
     }
     uint32_t length = e->h[HDR_NAME_LENGTH];
+    if (length > MAX_NAME_LENGTH) return false;   // the name buffer's bound, whatever the test allows
     for (uint32_t off = 0; off < length; off += BLOCK) {
         if (!read_block(in, r, b)) return false;
         nprogresssyori();
