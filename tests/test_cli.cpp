@@ -359,6 +359,29 @@ TEST_F(Cli, BadUsageExitsWithTwoBeforeTouchingAnything) {
     EXPECT_TRUE(contains(r.out, "--password-file"));
 }
 
+TEST_F(Cli, ExeOutputIsTheStubImageFollowedByAContainer) {
+    // The program file ends in the stub image, its length (32 bits, little-endian), "ZELKSTUB".
+    std::string program = read_file(ZELKO_STUB_SOURCE);
+    if (program.size() < 12 || program.compare(program.size() - 8, 8, "ZELKSTUB") != 0)
+        GTEST_SKIP() << "no Zelko.exe carrying the decryption stub at " << ZELKO_STUB_SOURCE;
+    const unsigned char *t = (const unsigned char *)program.data() + program.size() - 12;
+    size_t length = t[0] | (size_t)t[1] << 8 | (size_t)t[2] << 16 | (size_t)t[3] << 24;
+    ASSERT_LE(length + 12, program.size());
+    std::string stub = program.substr(program.size() - 12 - length, length);
+
+    std::string data = sample(3000, 9);
+    ASSERT_TRUE(write_file(at("report.doc"), data));
+    CliRun r = encrypt({"--format", "exe", "--stub", ZELKO_STUB_SOURCE, at("report.doc")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string exe = read_file(at("report.doc.exe"));
+    ASSERT_GT(exe.size(), length);
+    EXPECT_EQ(exe.substr(0, length), stub);
+    ASSERT_TRUE(write_file(at("payload.zel"), exe.substr(length)));
+    r = decrypt({"-o", at("back"), at("payload.zel")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file(at("back") + SEP + "report.doc"), data);
+}
+
 TEST_F(Cli, JapaneseNamesRoundTrip) {
     // 表 and ソ end in the byte 0x5C in Shift-JIS, the separator's code.
     std::string name = HOST("表計算ソフト.txt"), data = sample(777, 5);
