@@ -157,6 +157,9 @@ HWND initial_from(const char *cmdline) {
     shutdown_done = 0;
     jobrunning = closepending = 0;
     editbox = 1;
+    dragflag = 0;
+    handle = NULL;
+    openzelflag = 0;
     hIniWnd = NULL;
     windowside_win32_install();
     INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_PROGRESS_CLASS};

@@ -122,7 +122,9 @@ private:
 
     void handle(HWND box) {
         wait_ms(50);   // let the box finish its initialisation
-        Seen s{window_text(box), item_text(box, 0xFFFF)};
+        Seen s{window_text(box), ""};
+        bool file_dialog = s.caption == "ファイルを選択";
+        if (!file_dialog) s.text = item_text(box, 0xFFFF);   // a message box's text
         Answer a{0, ""};
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -132,7 +134,7 @@ private:
                 answers_.pop_front();
             }
         }
-        if (s.caption == "ファイルを選択") {
+        if (file_dialog) {
             if (!a.file.empty()) {
                 // The file name box is edt1 or cmb13 depending on the dialog's style.
                 SetDlgItemTextA(box, 1152, a.file.c_str());
