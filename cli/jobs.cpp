@@ -185,9 +185,8 @@ Outcome run_each(const CliOptions *o, int mode, std::vector<Operand> &ops) {
     char text[256];
     for (Operand &op : ops) {
         if (stopbutton == 1) {   // a stop ends the whole run; later operands stay untouched
-            total.ok = false;
+            op.error = "処理を中止しました。";
             total.stopped = true;
-            break;
         }
         if (op.error) {
             add(&total, failed_operand(o, op));

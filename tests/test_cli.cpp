@@ -169,11 +169,15 @@ TEST_F(Cli, ConflictsFollowTheOptionsAndStopWithoutATerminal) {
     std::string first_container = read_file(at("report.doc.zel"));
     ASSERT_TRUE(write_file(at("report.doc"), "second"));
 
-    // Encrypting again: stop (no terminal to ask), then another name, then overwrite.
-    CliRun r = encrypt({at("report.doc")});
+    // Encrypting again: stop (no terminal to ask), which ends the whole run; then another
+    // name, then overwrite.
+    ASSERT_TRUE(write_file(at("other.txt"), "other"));
+    CliRun r = encrypt({at("report.doc"), at("other.txt")});
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(contains(r.err, HOST("同名のファイルが既に存在します"))) << r.err;
     EXPECT_EQ(read_file(at("report.doc.zel")), first_container);
+    EXPECT_TRUE(contains(r.out, at("other.txt") + ": " + HOST("処理を中止しました。"))) << r.out;
+    EXPECT_FALSE(exists(at("other.txt.zel")));
     r = encrypt({"--rename", at("report.doc")});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(read_file(at("report.doc.zel")), first_container);
