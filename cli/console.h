@@ -18,8 +18,8 @@ bool con_read_hidden(char *out, size_t size);
 bool con_read_line(char *out, size_t size);
 // The running program's own file, as a host path. False when it cannot be found.
 bool con_self_path(char *out, size_t size);
-// `host` made absolute against the current folder, trailing separators removed (the root kept).
-// False when it does not fit in `size` bytes.
+// `host` made absolute against the current folder, "." and ".." resolved and trailing separators
+// removed (the root kept). False when it does not fit in `size` bytes.
 bool con_full_path(const char *host, char *out, size_t size);
 // Calls `fn` on the first interrupt (Ctrl+C); a second interrupt ends the process as usual.
 void con_on_interrupt(void (*fn)());

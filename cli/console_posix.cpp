@@ -6,6 +6,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <string>
+
 #include "platform/platform.h"
 
 bool con_stdin_is_terminal() { return isatty(0) == 1; }
@@ -51,21 +53,36 @@ bool con_self_path(char *out, size_t size) {
     return true;
 }
 
-bool con_full_path(const char *host, char *out, size_t size) {
-    char cwd[4096];
-    out[0] = '\0';
-    if (host[0] != '/') {
-        if (!getcwd(cwd, sizeof cwd) || !pf_strcpy(out, size, cwd))
-            return false;
-        if (strcmp(out, "/") != 0 && !pf_strcat(out, size, "/"))
-            return false;
+// Appends the components of `path` to `out` (an absolute path, "/" at least), dropping "." and
+// empty components and taking ".." back one level, as the shell shows paths.
+static bool append_components(std::string *out, const char *path) {
+    const char *p = path;
+    while (*p) {
+        const char *end = strchr(p, '/');
+        size_t n = end ? (size_t)(end - p) : strlen(p);
+        std::string part(p, n);
+        if (part == "..") {
+            size_t cut = out->rfind('/');
+            out->resize(cut == 0 ? 1 : cut);
+        } else if (!part.empty() && part != ".") {
+            if (out->back() != '/') out->push_back('/');
+            *out += part;
+        }
+        p += n;
+        if (*p == '/') p++;
     }
-    if (!pf_strcat(out, size, host))
-        return false;
-    size_t n = strlen(out);
-    while (n > 1 && out[n - 1] == '/')
-        out[--n] = '\0';
     return true;
+}
+
+bool con_full_path(const char *host, char *out, size_t size) {
+    std::string full = "/";
+    if (host[0] != '/') {
+        char cwd[4096];
+        if (!getcwd(cwd, sizeof cwd)) return false;
+        append_components(&full, cwd);
+    }
+    append_components(&full, host);
+    return pf_strcpy(out, size, full.c_str());
 }
 
 static void (*interrupt_fn)();

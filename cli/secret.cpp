@@ -58,7 +58,8 @@ int from_password_file(const char *host_path) {
     if (!to_sjis(line.c_str(), sjis, sizeof sjis))
         return refuse("パスワードに Shift-JIS で表せない文字が含まれています", nullptr);
     int r = check(sjis, "", false);
-    memset(sjis, 0, sizeof sjis);
+    memset(sjis, 0, sizeof sjis);   // the password does not outlive the key
+    line.assign(line.size(), '\0');
     return r;
 }
 

@@ -83,7 +83,9 @@ int list_run(const CliOptions *o) {
     const char *arg = o->operands[0];
     const char *error = con_core_path(arg, path);
     if (error) return fail(error, arg);
-    if (!pf_exists(path)) return fail("ファイルオープンに失敗", arg);
+    uint32_t attributes = pf_get_attributes(path);
+    if (attributes == PF_INVALID_ATTRIBUTES || (attributes & PF_ATTR_DIRECTORY))
+        return fail("ファイルオープンに失敗", arg);
     int r = secret_obtain(o, false);
     if (r) return r;
 

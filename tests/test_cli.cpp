@@ -275,7 +275,9 @@ TEST_F(Cli, FolderOutputsKeepTheirPlacesBelowTheOutputFolder) {
     EXPECT_TRUE(exists(enc + SEP + "2010" + SEP + "a.jpg.zel"));
     EXPECT_EQ(names_in(photos), (std::vector<std::string>{"2010", "b.jpg"}));   // sources kept
 
-    r = decrypt({"--output-dir", at("dec"), enc});
+    // "." and ".." in a path are taken as the shell takes them.
+    r = decrypt({"--output-dir", at("dec"), at("x") + SEP + ".." + SEP + "enc" + SEP + "." + SEP +
+                                                "photos"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(read_file(at("dec") + SEP + "photos" + SEP + "b.jpg"), "bbb");
     EXPECT_EQ(read_file(at("dec") + SEP + "photos" + SEP + "2010" + SEP + "a.jpg"), "aaa");
