@@ -153,6 +153,9 @@ void MainWnd_CommandButton3_Click() {
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
+    // Wine leaves an owner out of the topmost band while it has an owned window: apply the
+    // saved state again now that the settings window is gone.
+    mainwnd_topmost(zenmenflag);
     if (closepending) {
         closepending = 0;
         DestroyWindow(hMainWnd);

@@ -142,12 +142,6 @@ void seed_from_clock() {
     seed = (t << 32) | c;
 }
 
-void set_topmost(int on) {
-    if (hMainWnd)
-        SetWindowPos(hMainWnd, on ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
-                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-}
-
 }  // namespace
 
 HWND initial() { return initial_from(GetCommandLineA()); }
@@ -170,7 +164,7 @@ HWND initial_from(const char *cmdline) {
     find_program_paths();
     settings_locate(applidir, inifilepath);
     setteiyomikomi();
-    settei_topmost_hook = set_topmost;
+    settei_topmost_hook = mainwnd_topmost;
     int x = 300, y = 300;
     windowplace_read(&x, &y);
     seed_from_clock();
@@ -193,6 +187,12 @@ void MainWnd_Create(HWND hwnd) {
     SetFocus(GetDlgItem(hwnd, ID_PASS1));
     MainWnd_CommandLine();
     if (kakuninflag) SendDlgItemMessageA(hwnd, ID_SHOWPASS, BM_SETCHECK, BST_CHECKED, 0);
+}
+
+void mainwnd_topmost(int on) {
+    if (hMainWnd)
+        SetWindowPos(hMainWnd, on ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void MainWnd_Destroy() {

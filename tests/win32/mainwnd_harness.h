@@ -52,6 +52,7 @@ class BoxWatcher {
 public:
     struct Seen {
         std::string caption, text;
+        HWND owner;
     };
 
     BoxWatcher() : thread_([this] { run(); }) {}
@@ -122,7 +123,7 @@ private:
 
     void handle(HWND box) {
         wait_ms(50);   // let the box finish its initialisation
-        Seen s{window_text(box), ""};
+        Seen s{window_text(box), "", GetWindow(box, GW_OWNER)};
         bool file_dialog = s.caption == "ファイルを選択";
         if (!file_dialog) s.text = item_text(box, 0xFFFF);   // a message box's text
         Answer a{0, ""};
