@@ -1,0 +1,42 @@
+// The command-line tokenizer: blank-separated tokens, quotes grouping, double-byte characters whole.
+#include "stub/stub.h"
+
+#include <string.h>
+
+
+int CutCommandLine(const char *src, char *dst, int *pos) {
+    int last = static_cast<int>(strlen(src)) - 1;
+    if (*pos > last) return 0;
+    memset(dst, 0, PF_MAX_PATH);
+    bool quoted = false;
+    int len = 0;   // bytes of the token, also those that did not fit
+    while (*pos <= last) {
+        unsigned char c = static_cast<unsigned char>(src[*pos]);
+        if (pf_is_lead_byte(c)) {
+            // A trail byte is never taken for a quote or a blank.
+            if (len < PF_MAX_PATH - 1) dst[len] = static_cast<char>(c);
+            len++;
+            if (*pos + 1 <= last) {
+                if (len < PF_MAX_PATH - 1) dst[len] = src[*pos + 1];
+                len++;
+            }
+            *pos += 2;
+        } else if (c == '"') {
+            quoted = !quoted;
+            (*pos)++;
+        } else if (c == ' ' && !quoted) {
+            (*pos)++;
+            if (len > 0) break;
+        } else {
+            if (len < PF_MAX_PATH - 1) dst[len] = static_cast<char>(c);
+            len++;
+            (*pos)++;
+        }
+    }
+    // A token cut to fit would name some other file: it is dropped whole.
+    if (len > PF_MAX_PATH - 1) {
+        memset(dst, 0, PF_MAX_PATH);
+        return 2;
+    }
+    return 1;
+}

@@ -1,0 +1,65 @@
+# Reading a built Windows executable's PE headers from CMake scripts.
+
+# Little-endian unsigned integer of `size` bytes at `offset` of `file`, into `out` (decimal).
+function(pe_read_le file offset size out)
+  file(READ "${file}" hex OFFSET ${offset} LIMIT ${size} HEX)
+  string(LENGTH "${hex}" n)
+  math(EXPR want "${size} * 2")
+  if(NOT n EQUAL want)
+    message(FATAL_ERROR "${file}: cut short at offset ${offset}")
+  endif()
+  set(be "")
+  math(EXPR last "${size} - 1")
+  foreach(i RANGE ${last} 0 -1)
+    math(EXPR at "${i} * 2")
+    string(SUBSTRING "${hex}" ${at} 2 byte)
+    string(APPEND be "${byte}")
+  endforeach()
+  math(EXPR value "0x${be}")
+  set(${out} ${value} PARENT_SCOPE)
+endfunction()
+
+# Where the image of the PE file ends: the end of the section whose raw data ends last. Anything
+# after it (a symbol table, a certificate, appended data) is no part of the loaded image.
+function(pe_image_end file out)
+  pe_read_le("${file}" 0 2 mz)
+  if(NOT mz EQUAL 23117)   # "MZ"
+    message(FATAL_ERROR "${file}: not an executable")
+  endif()
+  pe_read_le("${file}" 60 4 pe)
+  pe_read_le("${file}" ${pe} 4 signature)
+  if(NOT signature EQUAL 17744)   # "PE\0\0"
+    message(FATAL_ERROR "${file}: no PE header")
+  endif()
+  math(EXPR at "${pe} + 6")
+  pe_read_le("${file}" ${at} 2 sections)
+  math(EXPR at "${pe} + 20")
+  pe_read_le("${file}" ${at} 2 optional_size)
+  math(EXPR table "${pe} + 24 + ${optional_size}")
+  set(end 0)
+  math(EXPR last "${sections} - 1")
+  foreach(i RANGE 0 ${last})
+    math(EXPR at "${table} + ${i} * 40 + 16")
+    pe_read_le("${file}" ${at} 4 raw_size)
+    math(EXPR at "${at} + 4")
+    pe_read_le("${file}" ${at} 4 raw_pointer)
+    if(raw_size GREATER 0)
+      math(EXPR e "${raw_pointer} + ${raw_size}")
+      if(e GREATER end)
+        set(end ${e})
+      endif()
+    endif()
+  endforeach()
+  set(${out} ${end} PARENT_SCOPE)
+endfunction()
+
+# Fails unless `file` is exactly its image: the stub finds its payload at the image's end, so the
+# bytes the main program carries must end there too.
+function(pe_require_exact_image file)
+  pe_image_end("${file}" end)
+  file(SIZE "${file}" size)
+  if(NOT end EQUAL size)
+    message(FATAL_ERROR "${file}: ${size} bytes, but its image ends at ${end}: debug information, "
+                        "a symbol table or other data follows it (build the stub stripped)")
+  endif()
+endfunction()
