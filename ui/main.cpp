@@ -4,7 +4,8 @@
 #include "platform/win32/windowside_win32.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-    initial();
+    // Without its window the program could never be ended: a failed start ends at once.
+    if (!initial()) ExitProcess(1);
     MSG msg;
     // GetMessageA returns -1 on an error: that ends the loop like the quit message.
     while (GetMessageA(&msg, NULL, 0, 0) > 0) {
