@@ -6,7 +6,7 @@
 cmake_policy(VERSION 3.20)
 include(${CMAKE_CURRENT_LIST_DIR}/../stub/pe_image.cmake)
 
-foreach(var IN STUB OUT)
+foreach(var IN ITEMS IN STUB OUT)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "append_stub.cmake: -D${var}=... is missing")
   endif()
@@ -47,6 +47,8 @@ if(NOT rc EQUAL 0 OR NOT got EQUAL want)
   file(REMOVE "${partial}")
   message(FATAL_ERROR "append_stub.cmake: could not write ${OUT}")
 endif()
+file(CHMOD "${partial}" FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+     GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 file(RENAME "${partial}" "${OUT}")
 message(STATUS "${OUT}: the program (${in_size} bytes) and the stub image (${length} bytes) "
                "from offset ${in_size}")
