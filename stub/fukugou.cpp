@@ -43,8 +43,9 @@ uint64_t entry_size(const uint32_t h[8]) {
     return (static_cast<uint64_t>(h[HDR_SIZE_HIGH]) << 32) | h[HDR_SIZE_LOW];
 }
 
-// floor(size / 32) in 32 bits, as the progress total counts blocks.
-uint32_t entry_blocks(const uint32_t h[8]) { return (h[HDR_SIZE_HIGH] << 27) | (h[HDR_SIZE_LOW] >> 5); }
+// Whole blocks of the body. A size_high of 32 or more (up to 256 passes the reading test here)
+// does not fit a 32-bit block count: counted in 32 bits, such a body would be cut short.
+uint64_t entry_blocks(const uint32_t h[8]) { return entry_size(h) / BLOCK; }
 
 // Reads one whole block and deciphers it.
 bool read_block(PfFile *in, EntryReader *r, unsigned char b[BLOCK]) {
@@ -57,10 +58,10 @@ bool read_block(PfFile *in, EntryReader *r, unsigned char b[BLOCK]) {
 // the first size mod 32 bytes belong to the file.
 bool copy_body(Payload *p, PfFile *out, EntryReader *r, const uint32_t h[8]) {
     unsigned char buf[CHUNK];
-    uint32_t left = entry_blocks(h);
+    uint64_t left = entry_blocks(h);
     uint32_t tail = h[HDR_SIZE_LOW] % BLOCK;
     while (left > 0) {
-        uint32_t blocks = left < uint32_t{BLOCKS_PER_CHUNK} ? left : uint32_t{BLOCKS_PER_CHUNK};
+        uint32_t blocks = left < BLOCKS_PER_CHUNK ? static_cast<uint32_t>(left) : uint32_t{BLOCKS_PER_CHUNK};
         uint32_t bytes = blocks * BLOCK;
         if (pf_read(&p->in, buf, bytes) != bytes) return false;
         Rfukugou_bytes(buf, blocks, r->chain, r->key, r->invkey);
@@ -204,7 +205,7 @@ int restore_file(Payload *p, EntryReader *r, const EntryHead *e, const char *pat
         return FUKUGOU_OWNNAME;
     }
     int asked = overwrite_agreed(path, reinterpret_cast<const char *>(e->name));
-    if (asked == FUKUGOU_DECLINED) progress_steps(entry_blocks(e->h), p->nprogress);
+    if (asked == FUKUGOU_DECLINED) nprogress_skip(entry_blocks(e->h), p->nprogress);
     if (asked != ENTRY_NEXT) return asked;
     char temp[PF_MAX_PATH];
     PfFile out;

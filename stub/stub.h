@@ -57,6 +57,9 @@ int passwordget();
 // One block of work done; the bar moves one percent every `nprogress` calls, and each move also
 // lets waiting window messages run.
 void nprogresssyori(uint32_t nprogress);
+// n blocks passed over at once: the bar and counter end as after n calls of nprogresssyori, but
+// only the calls that move the bar are made (a skipped body may count billions of blocks).
+void nprogress_skip(uint64_t n, uint32_t nprogress);
 
 // The decryptor (fukugou.cpp): restores the container that follows the image into the program's
 // own folder. Returns one of the FUKUGOU_ codes.

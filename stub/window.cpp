@@ -189,3 +189,17 @@ void nprogresssyori(uint32_t nprogress) {
         DispatchMessageA(&msg);
     }
 }
+
+void nprogress_skip(uint64_t n, uint32_t nprogress) {
+    while (n > 0 && count < 100) {
+        // Calls from here to the one that moves the bar.
+        uint32_t to_move = kaisuu + 1 >= nprogress ? 1 : nprogress - kaisuu;
+        if (n < to_move) {
+            kaisuu += static_cast<uint32_t>(n);
+            return;
+        }
+        kaisuu += to_move - 1;
+        n -= to_move;
+        nprogresssyori(nprogress);
+    }
+}

@@ -24,6 +24,7 @@
 #include "cipher/ransuu.h"
 #include "container/bundle.h"
 #include "container/encrypt.h"
+#include "container/format.h"
 #include "container/filelist.h"
 #include "container/jobstate.h"
 #include "container/progress.h"
@@ -174,16 +175,25 @@ private:
 // and title as the user sees it. The process is ended when the object goes.
 class StubRun {
 public:
-    // `with_window`: false for a helper program that shows none.
-    explicit StubRun(const std::string &exe, bool with_window = true) {
-        std::string line = "\"" + exe + "\"";
+    // How a program is started: by its quoted path, unless `line` gives the command line (the
+    // program is then named to the system separately) and `cwd` the current folder.
+    struct Start {
+        bool with_window = true;   // false for a helper program that shows none
+        const char *line = nullptr;
+        const char *cwd = nullptr;
+    };
+    explicit StubRun(const std::string &exe) : StubRun(exe, Start()) {}
+    StubRun(const std::string &exe, const Start &how) {
+        std::string line = how.line ? how.line : "\"" + exe + "\"";
         std::vector<char> cmd(line.begin(), line.end());
         cmd.push_back('\0');
         STARTUPINFOA si = {};
         si.cb = sizeof si;
-        if (!CreateProcessA(NULL, cmd.data(), NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi_)) return;
+        if (!CreateProcessA(how.line ? exe.c_str() : NULL, cmd.data(), NULL, NULL, FALSE, 0, NULL,
+                            how.cwd, &si, &pi_))
+            return;
         watcher_.reset(new BoxWatcher(pi_.dwProcessId));
-        if (!with_window) return;
+        if (!how.with_window) return;
         std::string title = exe.substr(exe.rfind('\\') + 1);
         wait_until([&] {
             wnd_ = FindWindowA("NORMAL0", title.c_str());
@@ -328,7 +338,8 @@ void expect_restored(const std::string &dir, const Source &s) {
         EXPECT_EQ(t.creation, s.times.creation) << s.rel;
     }
     uint32_t a = pf_get_attributes(path.c_str());
-    EXPECT_EQ(a & PF_ATTR_READONLY, s.attributes & PF_ATTR_READONLY) << s.rel;
+    const uint32_t kept = PF_ATTR_READONLY | PF_ATTR_HIDDEN | PF_ATTR_SYSTEM;
+    EXPECT_EQ(a & kept, s.attributes & kept) << s.rel;
     if (!running_under_wine()) {
         EXPECT_EQ(a, s.attributes) << s.rel;
     }
@@ -462,7 +473,7 @@ TEST_F(StubTest, RestoresABundleWithItsFoldersTimesAndAttributes) {
     std::vector<Source> sources = {
         {"proj\\a.txt", text_bytes(3000, 1), PF_ATTR_ARCHIVE, times_for(1)},
         {"proj\\sub\\b.bin", random_bytes(9000, 2), PF_ATTR_READONLY, times_for(2)},
-        {"proj\\sub\\deep\\c.txt", "", PF_ATTR_ARCHIVE, times_for(3)},
+        {"proj\\sub\\deep\\c.txt", "", PF_ATTR_SYSTEM | PF_ATTR_ARCHIVE, times_for(3)},
         {"proj\\" + jp + "\\" + jp + ".txt", text_bytes(100, 4), PF_ATTR_HIDDEN, times_for(4)},
     };
     for (const Source &s : sources) write_source(tmp.path(), s);
@@ -651,6 +662,101 @@ TEST_F(StubTest, AnEntryNamedLikeTheProgramItselfIsRefused) {
     EXPECT_EQ(listing(tmp.at("out\\")), only_exe);
 }
 
+// A self-decrypting file made by hand: the stub image and one stored file entry with this size in
+// its header, this stored name, and `blocks` body blocks of zeros.
+void write_crafted(const std::string &exe, uint64_t size, const char *name, uint32_t blocks) {
+    std::string image = stub_image();
+    PfFile out;
+    ASSERT_TRUE(pf_open(&out, exe.c_str(), PF_OPEN_TRUNCATE));
+    ASSERT_EQ(pf_write(&out, image.data(), (uint32_t)image.size()), image.size());
+    EntryWriter e;
+    PfTimes t = times_for(1);
+    ASSERT_TRUE(entry_begin(&e, &out));
+    ASSERT_TRUE(entry_write_header(&e, &out, size, (uint32_t)strlen(name) + 1, 0, 0));
+    ASSERT_TRUE(entry_write_attributes(&e, &out, &t, PF_ATTR_ARCHIVE));
+    ASSERT_TRUE(entry_write_name(&e, &out, name));
+    unsigned char block[BLOCK];
+    for (uint32_t i = 0; i < blocks; i++) {
+        memset(block, 0, sizeof block);
+        entry_encipher(&e, block, 1);
+        ASSERT_EQ(pf_write(&out, block, BLOCK), (uint32_t)BLOCK);
+    }
+    pf_close(&out);
+}
+
+// The reading test allows size_high up to 256 in the stub (the main program stops at 31). An entry
+// that claims such a size gets past the test and fails on its missing body instead; one above 256
+// is taken for a wrong password.
+TEST_F(StubTest, SizeHighUpTo256PassesTheReadingTest) {
+    struct Case {
+        uint32_t size_high;
+        const char *box;
+    };
+    const Case cases[] = {{256, "復号処理の途中でエラーが発生しました"},
+                          {257, "パスワードが違うのでは？"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.size_high);
+        std::string dir = tmp.at("big" + std::to_string(c.size_high) + "\\");
+        ASSERT_TRUE(pf_make_path(dir.c_str()));
+        write_crafted(dir + "x.exe", (uint64_t)c.size_high << 32, "big.bin", BLOCKS_PER_CHUNK);
+        StubRun run(dir + "x.exe");
+        ASSERT_TRUE(run.window());
+        ASSERT_TRUE(run.decrypt(PASSWORD, 1, "失敗"));
+        ASSERT_EQ(run.boxes().seen().size(), 1u);
+        EXPECT_EQ(run.boxes().seen()[0].text, c.box);
+        std::vector<std::string> only_exe = {"x.exe"};
+        EXPECT_EQ(listing(dir), only_exe) << "a partial file was left";
+    }
+}
+
+// Nothing is written outside the program's folder, whatever name an entry stores.
+TEST_F(StubTest, StoredNameLeavingTheFolderIsRefused) {
+    std::string top = tmp.at("top\\"), dir = top + "in\\";
+    std::string absolute = top + "abs.txt";
+    const char *names[] = {"..\\up.txt", "\\root.txt", absolute.c_str()};
+    for (const char *name : names) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(pf_make_path(dir.c_str()));
+        write_crafted(dir + "x.exe", 32, name, 1);
+        StubRun run(dir + "x.exe");
+        ASSERT_TRUE(run.window());
+        ASSERT_TRUE(run.decrypt(PASSWORD, 1, "失敗"));
+        ASSERT_EQ(run.boxes().seen().size(), 1u);
+        EXPECT_EQ(run.boxes().seen()[0].text, "復号処理の途中でエラーが発生しました");
+        std::vector<std::string> want = {"in\\", "in\\x.exe"};
+        EXPECT_EQ(listing(top), want);
+    }
+}
+
+// The program's own path is the first word of its command line, taken relative to the current
+// folder; a first word that names no file (a program started without its extension) gives way
+// to the path the system started.
+TEST_F(StubTest, RestoresBesideItselfHoweverItWasStarted) {
+    Source s{"a.txt", text_bytes(900, 3), PF_ATTR_ARCHIVE, times_for(3)};
+    write_source(tmp.path(), s);
+    std::string bytes = file_bytes(encrypt_file(tmp.at("a.txt")));
+    struct Case {
+        const char *folder, *line;
+    };
+    const Case cases[] = {{"rel", "\"rel\\x.exe\""}, {"bare", "x"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        std::string dir = tmp.at(std::string(c.folder) + "\\");
+        ASSERT_TRUE(pf_make_path(dir.c_str()));
+        ASSERT_TRUE(write_file(dir + "x.exe", bytes));
+        StubRun::Start how;
+        how.line = c.line;
+        std::string cwd = strcmp(c.folder, "rel") == 0 ? std::string(tmp.path()) : dir;
+        how.cwd = cwd.c_str();
+        StubRun run(dir + "x.exe", how);
+        ASSERT_TRUE(run.window());
+        ASSERT_TRUE(run.decrypt(PASSWORD, 0, "完了"));
+        std::vector<std::string> want = {"a.txt", "x.exe"};
+        EXPECT_EQ(listing(dir), want);
+        expect_restored(dir, s);
+    }
+}
+
 // Wine prefers its own copy of a system library wherever a program asks for it, while Windows
 // takes a library that is not a known DLL from the program's folder first. Asking Wine to prefer
 // the file its search finds ("native") for the programs of these names makes it search as
@@ -698,7 +804,9 @@ TEST_F(StubTest, LibraryPlantedBesideTheProgramIsNotLoaded) {
     }
     ASSERT_TRUE(write_file(plain + plain_exe, file_bytes(wine_path(ZELKO_PLAIN_IMPORT_EXE))));
     {
-        StubRun control(plain + plain_exe, false);
+        StubRun::Start helper;
+        helper.with_window = false;
+        StubRun control(plain + plain_exe, helper);
         EXPECT_EQ(control.wait_exit(), 0u);
     }
     ASSERT_TRUE(pf_exists((plain + "loaded.txt").c_str())) << "the planted library was not loaded "
