@@ -1,4 +1,5 @@
-// The command-line tokenizer: blank-separated tokens, quotes grouping, double-byte characters whole.
+// The command-line tokenizer: blank-separated tokens, quotes grouping, double-byte characters
+// kept whole.
 #include "stub/stub.h"
 
 #include <string.h>

@@ -61,7 +61,8 @@ bool copy_body(Payload *p, PfFile *out, EntryReader *r, const uint32_t h[8]) {
     uint64_t left = entry_blocks(h);
     uint32_t tail = h[HDR_SIZE_LOW] % BLOCK;
     while (left > 0) {
-        uint32_t blocks = left < BLOCKS_PER_CHUNK ? static_cast<uint32_t>(left) : uint32_t{BLOCKS_PER_CHUNK};
+        uint32_t blocks =
+            left < BLOCKS_PER_CHUNK ? static_cast<uint32_t>(left) : uint32_t{BLOCKS_PER_CHUNK};
         uint32_t bytes = blocks * BLOCK;
         if (pf_read(&p->in, buf, bytes) != bytes) return false;
         Rfukugou_bytes(buf, blocks, r->chain, r->key, r->invkey);
@@ -210,7 +211,8 @@ int restore_file(Payload *p, EntryReader *r, const EntryHead *e, const char *pat
     char temp[PF_MAX_PATH];
     PfFile out;
     if (!pf_make_path(path) || !temp_begin(path, temp, &out)) return FUKUGOU_ERROR;
-    bool ok = e->h[HDR_IS_COMPRESSED] ? inflate_body(p, &out, r, e->h) : copy_body(p, &out, r, e->h);
+    bool ok = e->h[HDR_IS_COMPRESSED] ? inflate_body(p, &out, r, e->h)
+                                      : copy_body(p, &out, r, e->h);
     if (ok) ok = put_in_place(&out, temp, path, e->a);
     if (!ok) {
         pf_close(&out);

@@ -32,7 +32,8 @@ void harden_library_search() {
     FARPROC p = kernel32_proc("SetDllDirectoryA");
     if (p) reinterpret_cast<SetDllDirectoryFn>(reinterpret_cast<void *>(p))("");
     p = kernel32_proc("SetDefaultDllDirectories");
-    if (p) reinterpret_cast<SetDefaultDllDirectoriesFn>(reinterpret_cast<void *>(p))(SEARCH_SYSTEM32);
+    if (p)
+        reinterpret_cast<SetDefaultDllDirectoriesFn>(reinterpret_cast<void *>(p))(SEARCH_SYSTEM32);
 }
 
 // Loads `name` by its full path in the system folder, never by a search.

@@ -10,7 +10,8 @@ uint32_t selfimage_length() {
     const unsigned char *base = reinterpret_cast<const unsigned char *>(GetModuleHandleA(NULL));
     const IMAGE_DOS_HEADER *dos = reinterpret_cast<const IMAGE_DOS_HEADER *>(base);
     if (!base || dos->e_magic != IMAGE_DOS_SIGNATURE) return 0;
-    const IMAGE_NT_HEADERS32 *nt = reinterpret_cast<const IMAGE_NT_HEADERS32 *>(base + dos->e_lfanew);
+    const IMAGE_NT_HEADERS32 *nt =
+        reinterpret_cast<const IMAGE_NT_HEADERS32 *>(base + dos->e_lfanew);
     if (nt->Signature != IMAGE_NT_SIGNATURE) return 0;
     const IMAGE_SECTION_HEADER *s = IMAGE_FIRST_SECTION(nt);
     uint32_t end = 0;

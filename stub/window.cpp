@@ -29,14 +29,17 @@ const DWORD PASSBOX = WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL;
 const ControlSpec CONTROLS[] = {
     {ID_LABEL, "STATIC", "パスワード入力（半角 8～64文字，全角 4～32文字）", WS_CHILD | WS_VISIBLE,
      0, 52, 6, 328, 16, &hFont_IniWnd},
-    {ID_SHOWPASS, "BUTTON", "確認", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX | BS_PUSHLIKE,
-     0, 6, 3, 40, 20, &hFont_MainWnd},
-    {ID_PASSWORD, "EDIT", "", PASSBOX | ES_PASSWORD, WS_EX_CLIENTEDGE, 6, 25, 455, 17, &hFont_MainWnd},
+    {ID_SHOWPASS, "BUTTON", "確認",
+     WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX | BS_PUSHLIKE, 0, 6, 3, 40, 20,
+     &hFont_MainWnd},
+    {ID_PASSWORD, "EDIT", "", PASSBOX | ES_PASSWORD, WS_EX_CLIENTEDGE, 6, 25, 455, 17,
+     &hFont_MainWnd},
     {ID_DECRYPT, "BUTTON", "復号化", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 16, 50,
      74, 28, &hFont_ZELKO},
     {ID_PROGRESS, PROGRESS_CLASSA, "", WS_CHILD | WS_VISIBLE, WS_EX_STATICEDGE, 106, 56, 300, 14,
      &hFont_MainWnd},
-    {ID_COUNTER, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_RIGHT, 0, 416, 56, 40, 19, &hFont_MainWnd},
+    {ID_COUNTER, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_RIGHT, 0, 416, 56, 40, 19,
+     &hFont_MainWnd},
 };
 // The controls a running decryption locks.
 const int JOB_LOCKED[] = {ID_PASSWORD, ID_DECRYPT, ID_SHOWPASS, 0};

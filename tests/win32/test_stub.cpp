@@ -379,7 +379,7 @@ void expect_main_decryptor_restores(const std::string &exe, const std::string &d
                                     const std::vector<Source> &sources) {
     std::string bytes = file_bytes(exe), image = stub_image();
     ASSERT_GE(bytes.size(), image.size());
-    ASSERT_TRUE(bytes.compare(0, image.size(), image) == 0) << "the image at the head is not the stub";
+    ASSERT_TRUE(bytes.compare(0, image.size(), image) == 0) << "the head is not the built stub";
     ASSERT_TRUE(pf_make_path(dir.c_str()));
     ASSERT_TRUE(write_file(dir + "payload.zel", bytes.substr(image.size())));
     pf_strcpy(filepath, PF_MAX_PATH, (dir + "payload.zel").c_str());
@@ -414,7 +414,8 @@ void screenshot(HWND w, const std::string &name) {
     if (!f || !MultiByteToWideChar(CP_ACP, 0, png.c_str(), -1, wide, MAX_PATH)) return;
     char *unix_png = reinterpret_cast<ToUnix>(reinterpret_cast<void *>(f))(wide);
     if (!unix_png) return;
-    std::string cmd = std::string("/usr/bin/import -window root -crop ") + geometry + " " + unix_png;
+    std::string cmd =
+        std::string("/usr/bin/import -window root -crop ") + geometry + " " + unix_png;
     HeapFree(GetProcessHeap(), 0, unix_png);
     std::vector<char> line(cmd.begin(), cmd.end());
     line.push_back('\0');
@@ -443,10 +444,12 @@ TEST_F(StubTest, RestoresASingleFileStoredOrCompressedBesideItself) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         assyukuflag = c.compressed;
-        Source s{c.name, text_bytes(c.size, k), k == 0 ? uint32_t{PF_ATTR_READONLY} : uint32_t{PF_ATTR_ARCHIVE}, times_for(k)};
+        uint32_t attributes = k == 0 ? PF_ATTR_READONLY : PF_ATTR_ARCHIVE;
+        Source s{c.name, text_bytes(c.size, k), attributes, times_for(k)};
         k++;
         write_source(tmp.path(), s);
-        std::string exe = place(encrypt_file(tmp.at(c.name)), std::string("out-") + c.name, "self.exe");
+        std::string exe =
+            place(encrypt_file(tmp.at(c.name)), std::string("out-") + c.name, "self.exe");
         std::string dir = exe.substr(0, exe.rfind('\\') + 1);
         {
             StubRun run(exe);
@@ -598,7 +601,8 @@ TEST_F(StubTest, FailureInsideABodyLeavesNoPartialFileAndKeepsTheOldOne) {
         Source s{c.name, random_bytes(100000, k), PF_ATTR_ARCHIVE, times_for(k)};
         k++;
         write_source(tmp.path(), s);
-        std::string exe = place(encrypt_file(tmp.at(c.name)), std::string("out-") + c.name, "x.exe");
+        std::string exe =
+            place(encrypt_file(tmp.at(c.name)), std::string("out-") + c.name, "x.exe");
         std::string dir = exe.substr(0, exe.rfind('\\') + 1);
         std::string bytes = file_bytes(exe);
         if (c.cut) bytes.resize(bytes.size() - 5000);
@@ -763,7 +767,8 @@ TEST_F(StubTest, RestoresBesideItselfHoweverItWasStarted) {
 // Windows does. Wine keeps such settings per program name in the prefix's registry.
 class SearchLikeWindows {
 public:
-    SearchLikeWindows(const char *dll, const std::vector<std::string> &programs) : programs_(programs) {
+    SearchLikeWindows(const char *dll, const std::vector<std::string> &programs)
+        : programs_(programs) {
         for (const std::string &p : programs_) {
             HKEY k;
             if (RegCreateKeyExA(HKEY_CURRENT_USER, (key(p) + "\\DllOverrides").c_str(), 0, NULL, 0,
