@@ -296,6 +296,25 @@ TEST_F(Encrypt, SourceWipedAfterEncryption) {
     }
 }
 
+// With the program's-folder option the output goes below the program's folder, at the input's
+// place relative to the job's base folder; missing folders are made on the way.
+TEST_F(Encrypt, ProgramFolderOutput) {
+    folderflag = 1;
+    pf_strcpy(folder, sizeof folder, (dir + "work\\").c_str());
+    pf_strcpy(applidir, sizeof applidir, (dir + "app\\").c_str());
+    ASSERT_TRUE(pf_make_path((dir + "work\\photos\\2010\\").c_str()));
+    std::string input = random_bytes(3000, 8);
+    ASSERT_TRUE(write_file(dir + "work\\photos\\2010\\a.jpg", input));
+    pf_strcpy(filepath, sizeof filepath, (dir + "work\\photos\\2010\\a.jpg").c_str());
+    zelkosyori();
+    EXPECT_EQ(syori, 1u);
+    Entry e;
+    ASSERT_TRUE(read_entry(file_bytes(dir + "app\\photos\\2010\\a.jpg.zel"), 0, &e));
+    EXPECT_EQ(e.name, "a.jpg");
+    EXPECT_TRUE(e.body == input);
+    EXPECT_EQ(list_dir(dir + "work\\photos\\2010\\"), std::vector<std::string>{"a.jpg"});
+}
+
 // Inputs refused before anything is written, each with its message.
 TEST_F(Encrypt, RefusedInputs) {
     // Missing.
