@@ -196,7 +196,7 @@ public:
         if (!how.with_window) return;
         std::string title = exe.substr(exe.rfind('\\') + 1);
         wait_until([&] {
-            wnd_ = FindWindowA("NORMAL0", title.c_str());
+            wnd_ = find_window(title);
             return wnd_ != NULL && IsWindowVisible(wnd_);
         });
     }
@@ -238,6 +238,18 @@ public:
     }
 
 private:
+    // The window of class "NORMAL0" with this title, of this process only: tests running beside
+    // this one may show windows of the same class and title.
+    HWND find_window(const std::string &title) const {
+        HWND w = NULL;
+        while ((w = FindWindowExA(NULL, w, "NORMAL0", title.c_str())) != NULL) {
+            DWORD pid = 0;
+            GetWindowThreadProcessId(w, &pid);
+            if (pid == pi_.dwProcessId) return w;
+        }
+        return NULL;
+    }
+
     PROCESS_INFORMATION pi_ = {};
     HWND wnd_ = NULL;
     std::unique_ptr<BoxWatcher> watcher_;
