@@ -11,9 +11,11 @@ bool con_stderr_is_terminal();
 // Writes Shift-JIS text in the host's encoding (UTF-8 on Linux; the Windows console takes the
 // ANSI code page bytes as they are). Text without a host form is written with its bytes escaped.
 void con_put(FILE *f, const char *sjis);
-// Reads one line from standard input (a terminal) without echoing it; the line end is removed.
-// False at the end of input or when the line does not fit in `size` bytes.
-bool con_read_hidden(char *out, size_t size);
+// Shows the Shift-JIS `prompt` on stderr and reads one line from standard input (a terminal)
+// without echoing it; the line end is removed. Echo goes off before the prompt appears, so an
+// answer typed as soon as it shows is neither echoed nor lost. False at the end of input or when
+// the line does not fit in `size` bytes.
+bool con_read_hidden(const char *prompt, char *out, size_t size);
 // Reads one line from standard input, echoed; the line end is removed. False at the end of input.
 bool con_read_line(char *out, size_t size);
 // The running program's own file, as a host path. False when it cannot be found.

@@ -30,18 +30,19 @@ bool con_read_line(char *out, size_t size) {
     return true;
 }
 
-bool con_read_hidden(char *out, size_t size) {
+bool con_read_hidden(const char *prompt, char *out, size_t size) {
     struct termios saved, quiet;
     bool restore = tcgetattr(0, &saved) == 0;
     if (restore) {
         quiet = saved;
         quiet.c_lflag &= ~(tcflag_t)ECHO;
         quiet.c_lflag |= ECHONL;
-        tcsetattr(0, TCSAFLUSH, &quiet);
+        tcsetattr(0, TCSANOW, &quiet);   // TCSANOW: input typed ahead is kept
     }
+    con_put(stderr, prompt);
+    fflush(stderr);
     bool ok = con_read_line(out, size);
-    if (restore)
-        tcsetattr(0, TCSAFLUSH, &saved);
+    if (restore) tcsetattr(0, TCSANOW, &saved);
     return ok;
 }
 

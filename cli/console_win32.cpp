@@ -32,12 +32,14 @@ bool con_read_line(char *out, size_t size) {
     return true;
 }
 
-bool con_read_hidden(char *out, size_t size) {
+bool con_read_hidden(const char *prompt, char *out, size_t size) {
     HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
     DWORD saved;
     bool restore = GetConsoleMode(in, &saved) != 0;
     if (restore)
         SetConsoleMode(in, saved & ~(DWORD)ENABLE_ECHO_INPUT);
+    con_put(stderr, prompt);
+    fflush(stderr);
     bool ok = con_read_line(out, size);
     if (restore) {
         SetConsoleMode(in, saved);

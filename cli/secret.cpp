@@ -71,11 +71,7 @@ int from_key_file(const char *host_path) {
     return check(text, "", false);
 }
 
-bool prompt(const char *label, char *host, size_t size) {
-    con_put(stderr, label);
-    fflush(stderr);
-    return con_read_hidden(host, size);
-}
+bool prompt(const char *label, char *host, size_t size) { return con_read_hidden(label, host, size); }
 
 int from_terminal(bool confirm) {
     char host[2][LINE_MAX + 1], sjis[2][LINE_MAX + 1];

@@ -8,6 +8,7 @@
 #ifndef _WIN32
 #include <poll.h>
 #include <pty.h>
+#include <signal.h>
 #endif
 
 namespace {
@@ -56,13 +57,20 @@ struct Session {
         std::string s = line + "\n";
         ASSERT_EQ(write(master, s.data(), s.size()), (ssize_t)s.size());
     }
-    // Waits for the end, reading what is left; returns the exit status.
+    // Waits for the end, reading what is left; returns the exit status. A tool still waiting
+    // for input after ten seconds is ended, and the test fails rather than hangs.
     int finish() {
         wait_for("\x01never\x01");   // drains the screen until the terminal closes
         int st = 0;
-        waitpid(pid, &st, 0);
+        pid_t done = 0;
+        for (int waited = 0; (done = waitpid(pid, &st, WNOHANG)) == 0 && waited < 100; waited++)
+            usleep(100000);
+        if (done == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &st, 0);
+        }
         close(master);
-        return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        return done > 0 && WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     }
 };
 
