@@ -179,7 +179,11 @@ bool output_begin(const char *target, char *temp, PfFile *out) {
 }
 
 bool output_commit(const char *temp, const char *target, PfFile *out) {
-    bool ok = pf_is_open(out) && pf_flush(out);
+    // The data must reach the disk before they replace an existing file or before the job wipes
+    // its inputs. A new name loses nothing if the power fails first: its input is still there, and
+    // skipping the flush keeps many small files fast.
+    bool must_flush = pf_exists(target) || asakujyoflag == 1 || fsakujyoflag == 1;
+    bool ok = pf_is_open(out) && (!must_flush || pf_flush(out));
     pf_close(out);
     uint32_t old = pf_get_attributes(target);
     bool readonly = old != PF_INVALID_ATTRIBUTES && (old & PF_ATTR_READONLY);
