@@ -198,7 +198,13 @@ void args_usage(FILE *f) {
         "  --compress             暗号化時に圧縮する\n"
         "  --bundle               暗号化時にファイルを１つにまとめる\n"
         "  --format zel|bmp|exe   出力の種類 (exe は、自己復号実行ファイルで出力)\n"
+#ifdef _WIN32
+        "  --stub ファイル         exe の出力に使う自己復号プログラムを含む Zelko.exe\n"
+        "                         (既定は、この zelko.exe に含まれているもの)\n"
+#else
         "  --stub ファイル         exe の出力に使う Zelko.exe\n"
+        "                         (既定は、zelko と同じフォルダの Zelko.exe)\n"
+#endif
         "  --wipe                 暗号化後(復号化後)に元のファイルを消去\n"
         "  --passes N             ファイル消去時に乱数を書き込む回数 (0 から 9、既定は 1)\n"
         "  --random-name          暗号ファイル名をでたらめにつける\n"

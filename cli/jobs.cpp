@@ -255,7 +255,9 @@ int set_output_dir(const char *arg) {
     return 0;
 }
 
-// The program file that carries the stub image: --stub, else Zelko.exe beside this tool.
+// The program file that carries the stub image: --stub, else on Windows this tool itself (its
+// build appends the stub as it does to Zelko.exe, which cannot sit beside it: the two names
+// differ only in case), elsewhere Zelko.exe beside this tool.
 int set_stub_source(const CliOptions *o) {
     char host[HOST_MAX];
     uint64_t offset;
@@ -263,19 +265,26 @@ int set_stub_source(const CliOptions *o) {
     zelkoexe[0] = '\0';
     if (o->stub) {
         if (!con_full_path(o->stub, host, sizeof host)) host[0] = '\0';
-    } else if (con_self_path(host, sizeof host)) {
-        char *slash = strrchr(host, '/');
-        char *back = strrchr(host, '\\');
-        char *cut = back > slash ? back : slash;
+    } else if (!con_self_path(host, sizeof host)) {
+        host[0] = '\0';
+    } else {
+#ifndef _WIN32
+        char *cut = strrchr(host, '/');
         if (cut) cut[1] = '\0';
         if (!pf_strcat(host, sizeof host, "Zelko.exe")) host[0] = '\0';
+#endif
     }
     if (host[0]) pf_path_from_host(host, zelkoexe, sizeof zelkoexe);
     if (o->format != 3) return 0;
     if (zelkoexe[0] && stubimage_locate(zelkoexe, &offset, &length)) return 0;
-    return usage_error("自己復号実行ファイル(exe)は作れません: 自己復号プログラムを含む Zelko.exe が"
-                       "見つかりません。zelko と同じフォルダに置くか --stub で指定してください",
-                       nullptr);
+#ifdef _WIN32
+    const char *missing = "自己復号実行ファイル(exe)は作れません: この zelko.exe は自己復号プログラムを"
+                          "含んでいません。--stub で Zelko.exe を指定してください";
+#else
+    const char *missing = "自己復号実行ファイル(exe)は作れません: 自己復号プログラムを含む Zelko.exe"
+                          "が見つかりません。zelko と同じフォルダに置くか --stub で指定してください";
+#endif
+    return usage_error(missing, nullptr);
 }
 
 // The options into the program's option globals; everything else keeps its default.

@@ -351,7 +351,10 @@ TEST_F(Cli, BadUsageExitsWithTwoBeforeTouchingAnything) {
         {"digest", f, f},
         {"list", "--password-file"},
         {"encrypt", f},   // no password source and no terminal to ask on
+        {"encrypt", "--password-file", pw(), "--format", "exe", "--stub", f, f},   // no stub in it
+#ifndef _WIN32
         {"encrypt", "--password-file", pw(), "--format", "exe", f},   // no Zelko.exe beside it
+#endif
     };
     for (size_t i = 0; i < cases.size(); i++) {
         SCOPED_TRACE("case " + std::to_string(i));
@@ -365,19 +368,37 @@ TEST_F(Cli, BadUsageExitsWithTwoBeforeTouchingAnything) {
     EXPECT_TRUE(contains(r.out, "--password-file"));
 }
 
+// The program file that carries the stub image: on Windows the tool itself, which its build
+// makes the way Zelko.exe is made; on Linux the Windows build's Zelko.exe, named by --stub.
+#ifdef _WIN32
+const char *const STUB_CARRIER = ZELKO_CLI;
+#else
+const char *const STUB_CARRIER = ZELKO_STUB_SOURCE;
+#endif
+
 TEST_F(Cli, ExeOutputIsTheStubImageFollowedByAContainer) {
-    // The program file ends in the stub image, its length (32 bits, little-endian), "ZELKSTUB".
-    std::string program = read_file(ZELKO_STUB_SOURCE);
-    if (program.size() < 12 || program.compare(program.size() - 8, 8, "ZELKSTUB") != 0)
-        GTEST_SKIP() << "no Zelko.exe carrying the decryption stub at " << ZELKO_STUB_SOURCE;
+#ifndef _WIN32
+    if (!exists(STUB_CARRIER))
+        GTEST_SKIP() << "the Windows build's Zelko.exe is missing (" << STUB_CARRIER
+                     << "): build it first (make windows)";
+#endif
+    // The carrier ends in the stub image, its length (32 bits, little-endian), "ZELKSTUB".
+    std::string program = read_file(STUB_CARRIER);
+    ASSERT_GE(program.size(), 12u);
+    ASSERT_EQ(program.substr(program.size() - 8), "ZELKSTUB") << STUB_CARRIER;
     const unsigned char *t = (const unsigned char *)program.data() + program.size() - 12;
     size_t length = t[0] | (size_t)t[1] << 8 | (size_t)t[2] << 16 | (size_t)t[3] << 24;
     ASSERT_LE(length + 12, program.size());
     std::string stub = program.substr(program.size() - 12 - length, length);
+    ASSERT_EQ(stub.substr(0, 2), "MZ");   // a program of its own, not the carrier's tail
 
     std::string data = sample(3000, 9);
     ASSERT_TRUE(write_file(at("report.doc"), data));
-    CliRun r = encrypt({"--format", "exe", "--stub", ZELKO_STUB_SOURCE, at("report.doc")});
+#ifdef _WIN32
+    CliRun r = encrypt({"--format", "exe", at("report.doc")});
+#else
+    CliRun r = encrypt({"--format", "exe", "--stub", STUB_CARRIER, at("report.doc")});
+#endif
     ASSERT_EQ(r.status, 0) << r.err;
     std::string exe = read_file(at("report.doc.exe"));
     ASSERT_GT(exe.size(), length);
