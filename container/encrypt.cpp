@@ -11,6 +11,7 @@
 #include "container/naming.h"
 #include "container/progress.h"
 #include "container/stubimage.h"
+#include "container/tempfile.h"
 #include "platform/winside.h"
 #include "settings/options.h"
 #include "wipe/wipe.h"
@@ -151,31 +152,10 @@ void skipped_progress() {
     pf_close(&in);
 }
 
-// A short, random-looking suffix for temporary names. It leaves `seed` and the generator alone.
-void temp_suffix(char *out, size_t size) {
-    static uint32_t calls;
-    uint32_t x = pf_tick_count() * 2654435761u ^ ++calls * 40503u;
-    snprintf(out, size, "~%06x", static_cast<unsigned>(x & 0xFFFFFF));
-}
-
 }  // namespace
 
 bool output_begin(const char *target, char *temp, PfFile *out) {
-    char dir[PF_MAX_PATH], drive[PF_MAX_PATH];
-    pf_splitpath(target, drive, dir, nullptr, nullptr);
-    for (int attempt = 0; attempt < 64; attempt++) {
-        char suffix[16];
-        temp_suffix(suffix, sizeof suffix);
-        // target + suffix; when that is too long, a short name in the same folder.
-        bool fits = pf_strcpy(temp, PF_MAX_PATH, target) && pf_strcat(temp, PF_MAX_PATH, suffix);
-        if (!fits)
-            fits = pf_strcpy(temp, PF_MAX_PATH, drive) && pf_strcat(temp, PF_MAX_PATH, dir) &&
-                   pf_strcat(temp, PF_MAX_PATH, suffix);
-        if (!fits) return false;
-        if (pf_open(out, temp, PF_OPEN_CREATE_NEW)) return true;
-        if (!pf_exists(temp)) return false;   // not a name clash: the folder refuses new files
-    }
-    return false;
+    return tempfile_begin(target, temp, out);
 }
 
 bool output_commit(const char *temp, const char *target, PfFile *out) {
@@ -185,12 +165,8 @@ bool output_commit(const char *temp, const char *target, PfFile *out) {
     bool must_flush = pf_exists(target) || asakujyoflag == 1 || fsakujyoflag == 1;
     bool ok = pf_is_open(out) && (!must_flush || pf_flush(out));
     pf_close(out);
-    uint32_t old = pf_get_attributes(target);
-    bool readonly = old != PF_INVALID_ATTRIBUTES && (old & PF_ATTR_READONLY);
-    if (ok && readonly) pf_set_attributes(target, PF_ATTR_NORMAL);
-    if (ok) ok = pf_replace(temp, target);
+    if (ok) ok = tempfile_replace(temp, target);
     if (!ok) {
-        if (readonly) pf_set_attributes(target, old);
         filesakujyo(temp, WIPE_QUIET);
         stopflag++;
     }

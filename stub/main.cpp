@@ -4,6 +4,7 @@
 
 #include <string.h>
 
+#include "platform/win32/font_win32.h"
 
 char filepath[PF_MAX_PATH];
 char drive[PF_MAX_PATH], dir[PF_MAX_PATH], filename[PF_MAX_PATH], ext[PF_MAX_PATH];
@@ -53,16 +54,10 @@ void init_common_controls() {
     if (p) reinterpret_cast<void(WINAPI *)()>(reinterpret_cast<void *>(p))();
 }
 
-HFONT make_font(int height, int weight, const char *face) {
-    return CreateFontA(height, 0, 0, 0, weight, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
-                       OUT_STROKE_PRECIS, CLIP_STROKE_PRECIS, DRAFT_QUALITY,
-                       FF_MODERN | VARIABLE_PITCH, face);
-}
-
 void create_fonts() {
-    hFont_MainWnd = make_font(14, 400, "ＭＳ ゴシック");
-    hFont_IniWnd = make_font(14, 400, "ＭＳ Pゴシック");
-    hFont_ZELKO = make_font(20, 600, "ＭＳ ゴシック");
+    hFont_MainWnd = sjis_font(14, 400, "ＭＳ ゴシック");
+    hFont_IniWnd = sjis_font(14, 400, "ＭＳ Pゴシック");
+    hFont_ZELKO = sjis_font(20, 600, "ＭＳ ゴシック");
     h3DFaceBrush = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
 }
 

@@ -5,6 +5,7 @@
 
 #include <stdint.h>
 
+#include "platform/cmdline.h"   // CutCommandLine
 #include "platform/platform.h"
 
 // Control ids of the window.
@@ -37,10 +38,6 @@ extern HFONT hFont_MainWnd, hFont_IniWnd, hFont_ZELKO;
 extern HBRUSH h3DFaceBrush;
 
 // Start-up pieces (main.cpp).
-// Copies the next blank-separated, optionally quoted token of `src` from byte offset *pos into
-// `dst` (PF_MAX_PATH bytes) and advances *pos. Returns 1 for a token, 0 when nothing is left, and
-// 2 for a token too long for a path: it is consumed and `dst` is left empty.
-int CutCommandLine(const char *src, char *dst, int *pos);
 // Bytes of the running program's image as its PE headers describe it: the end of the section
 // whose raw data ends last, which is where anything appended to the file begins. 0 when the
 // headers make no sense.

@@ -1,9 +1,8 @@
-// The pending selection's intake: the command-line tokenizer, the paths given on the command
-// line at window creation, and files dropped on the window.
+// The pending selection's intake: the paths given on the command line at window creation, and
+// files dropped on the window.
 #include "ui/ui.h"
 
 #include <stdio.h>
-#include <string.h>
 
 #include "container/filelist.h"
 #include "container/jobstate.h"
@@ -37,41 +36,6 @@ void show_status() {
 }
 
 }  // namespace
-
-int CutCommandLine(const char *src, char *dst, int *pos) {
-    int last = static_cast<int>(strlen(src)) - 1;
-    if (*pos > last) return 0;
-    memset(dst, 0, PF_MAX_PATH);
-    bool quoted = false;
-    int len = 0;   // bytes of the token, also those that did not fit
-    auto append = [&](char c) {
-        if (len < PF_MAX_PATH - 1) dst[len] = c;
-        len++;
-    };
-    while (*pos <= last) {
-        unsigned char c = static_cast<unsigned char>(src[*pos]);
-        if (pf_is_lead_byte(c)) {
-            // A double-byte character is copied whole: its trail byte is never a quote or blank.
-            append(static_cast<char>(c));
-            if (*pos + 1 <= last) append(src[*pos + 1]);
-            *pos += 2;
-        } else if (c == '"') {
-            quoted = !quoted;
-            (*pos)++;
-        } else if (c == ' ' && !quoted) {
-            (*pos)++;
-            if (len > 0) break;
-        } else {
-            append(static_cast<char>(c));
-            (*pos)++;
-        }
-    }
-    if (len > PF_MAX_PATH - 1) {
-        memset(dst, 0, PF_MAX_PATH);
-        return 2;
-    }
-    return 1;
-}
 
 void selection_status_text(char *out, size_t size) {
     char name[PF_MAX_PATH], ext[PF_MAX_PATH];

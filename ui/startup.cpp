@@ -10,6 +10,7 @@
 #include "cipher/ransuu.h"
 #include "container/filelist.h"
 #include "container/jobstate.h"
+#include "platform/win32/font_win32.h"
 #include "platform/win32/windowside_win32.h"
 #include "settings/options.h"
 #include "settings/store.h"
@@ -71,9 +72,7 @@ const ControlSpec MAIN_CONTROLS[] = {
 
 void create_fonts() {
     for (const FontSpec &f : FONTS)
-        *f.font = CreateFontA(f.height, 0, 0, 0, f.weight, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
-                              OUT_STROKE_PRECIS, CLIP_STROKE_PRECIS, DRAFT_QUALITY,
-                              FF_MODERN | VARIABLE_PITCH, f.face);
+        *f.font = sjis_font(f.height, f.weight, f.face);
     h3DFaceBrush = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
 }
 

@@ -7,6 +7,8 @@
 #include <shellapi.h>
 #include <stdint.h>
 
+#include "platform/cmdline.h"   // CutCommandLine
+
 // Control ids. 1032 is the digest button in the main window and the pass-count box in the
 // settings window.
 enum ControlId {
@@ -71,10 +73,6 @@ HWND initial_from(const char *cmdline);   // start-up on a given command line (t
 void MainWnd_Create(HWND hwnd);
 void MainWnd_Destroy();
 void mainwnd_topmost(int on);   // into or out of the topmost band, without moving
-// Copies the next blank-separated, optionally quoted token of `src` from byte offset *pos into
-// `dst` (PF_MAX_PATH bytes) and advances *pos. Returns 1 for a token, 0 when nothing is left, and
-// 2 for a token too long for a path: it is consumed and `dst` is left empty (never cut).
-int CutCommandLine(const char *src, char *dst, int *pos);
 void MainWnd_CommandLine();
 
 // Handlers of the main window.

@@ -1,9 +1,8 @@
 // The command-line tokenizer: blank-separated tokens, quotes grouping, double-byte characters
 // kept whole.
-#include "stub/stub.h"
+#include "platform/cmdline.h"
 
 #include <string.h>
-
 
 int CutCommandLine(const char *src, char *dst, int *pos) {
     int last = static_cast<int>(strlen(src)) - 1;
@@ -11,16 +10,16 @@ int CutCommandLine(const char *src, char *dst, int *pos) {
     memset(dst, 0, PF_MAX_PATH);
     bool quoted = false;
     int len = 0;   // bytes of the token, also those that did not fit
+    auto append = [&](char c) {
+        if (len < PF_MAX_PATH - 1) dst[len] = c;
+        len++;
+    };
     while (*pos <= last) {
         unsigned char c = static_cast<unsigned char>(src[*pos]);
         if (pf_is_lead_byte(c)) {
-            // A trail byte is never taken for a quote or a blank.
-            if (len < PF_MAX_PATH - 1) dst[len] = static_cast<char>(c);
-            len++;
-            if (*pos + 1 <= last) {
-                if (len < PF_MAX_PATH - 1) dst[len] = src[*pos + 1];
-                len++;
-            }
+            // A double-byte character is copied whole: its trail byte is never a quote or blank.
+            append(static_cast<char>(c));
+            if (*pos + 1 <= last) append(src[*pos + 1]);
             *pos += 2;
         } else if (c == '"') {
             quoted = !quoted;
@@ -29,8 +28,7 @@ int CutCommandLine(const char *src, char *dst, int *pos) {
             (*pos)++;
             if (len > 0) break;
         } else {
-            if (len < PF_MAX_PATH - 1) dst[len] = static_cast<char>(c);
-            len++;
+            append(static_cast<char>(c));
             (*pos)++;
         }
     }

@@ -1,0 +1,43 @@
+// Temporary outputs beside their targets: a free name, and the replacement of the target.
+#include "container/tempfile.h"
+
+namespace {
+
+// "~" and six hex digits. The generator and `seed` are left alone: a decryptor is in the middle
+// of an entry's cipher stream when it asks for a name.
+void temp_suffix(char out[8]) {
+    static uint32_t calls;
+    static const char hex[] = "0123456789abcdef";
+    uint32_t x = (pf_tick_count() * 2654435761u) ^ (++calls * 40503u);
+    out[0] = '~';
+    for (int i = 6; i >= 1; i--, x >>= 4) out[i] = hex[x & 0xF];
+    out[7] = '\0';
+}
+
+}  // namespace
+
+bool tempfile_begin(const char *target, char *temp, PfFile *out) {
+    char dir[PF_MAX_PATH], drive[PF_MAX_PATH];
+    pf_splitpath(target, drive, dir, nullptr, nullptr);
+    for (int attempt = 0; attempt < 64; attempt++) {
+        char suffix[8];
+        temp_suffix(suffix);
+        bool fits = pf_strcpy(temp, PF_MAX_PATH, target) && pf_strcat(temp, PF_MAX_PATH, suffix);
+        if (!fits)
+            fits = pf_strcpy(temp, PF_MAX_PATH, drive) && pf_strcat(temp, PF_MAX_PATH, dir) &&
+                   pf_strcat(temp, PF_MAX_PATH, suffix);
+        if (!fits) return false;
+        if (pf_open(out, temp, PF_OPEN_CREATE_NEW)) return true;
+        if (!pf_exists(temp)) return false;   // not a name clash: the folder refuses new files
+    }
+    return false;
+}
+
+bool tempfile_replace(const char *temp, const char *target) {
+    uint32_t old = pf_get_attributes(target);
+    bool readonly = old != PF_INVALID_ATTRIBUTES && (old & PF_ATTR_READONLY);
+    if (readonly) pf_set_attributes(target, PF_ATTR_NORMAL);
+    if (pf_replace(temp, target)) return true;
+    if (readonly) pf_set_attributes(target, old);
+    return false;
+}

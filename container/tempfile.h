@@ -1,0 +1,15 @@
+// Outputs written under a temporary name beside their target and put in place only when
+// complete, so that a failure never costs a file that existed before. Shared by the encryptor,
+// the decryptor and the self-decrypting program; it reaches nothing but the platform layer.
+#pragma once
+
+#include "platform/platform.h"
+
+// Creates a new, empty temporary file beside `target` (its name goes to `temp`, PF_MAX_PATH
+// bytes: the target's name with a short suffix, or the suffix alone in the same folder when that
+// is too long) and opens it in `out`. False when no such file can be made.
+bool tempfile_begin(const char *target, char *temp, PfFile *out);
+// Replaces `target` (which may exist) with the closed file `temp`. A read-only target is made
+// writable for that, and stays read-only when the replacement fails; `temp` is then left as it
+// is for the caller to remove.
+bool tempfile_replace(const char *temp, const char *target);
