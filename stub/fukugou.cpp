@@ -13,11 +13,6 @@ namespace {
 
 const int ENTRY_NEXT = -1;   // an entry result that goes on with the next entry
 
-// The attribute bits this program restores: fewer than the main program's decryptor, which also
-// restores temporary, offline and not-indexed (ENTRY_SETTABLE_ATTRIBUTES).
-const uint32_t STUB_ATTRIBUTES =
-    PF_ATTR_READONLY | PF_ATTR_HIDDEN | PF_ATTR_SYSTEM | PF_ATTR_ARCHIVE;
-
 // The open payload and what holds for all of its entries.
 struct Payload {
     PfFile in;
@@ -77,7 +72,7 @@ int restore_file(Payload *p, EntryStream *s, const EntryHead *e, const char *pat
         pf_delete(temp);
         return FUKUGOU_ERROR;
     }
-    pf_set_attributes(path, entry_attributes(e->a, STUB_ATTRIBUTES));
+    pf_set_attributes(path, entry_attributes(e->a, ENTRY_SETTABLE_ATTRIBUTES));
     return ENTRY_NEXT;
 }
 
