@@ -6,7 +6,8 @@
 CMAKE_GEN := -G Ninja
 JOBS ?= 2
 
-.PHONY: all setup native sanitize windows test test-native test-sanitize test-windows run bench clean
+.PHONY: all setup native sanitize windows test test-native test-sanitize test-windows run bench clean \
+        fuzz test-fuzz
 
 all: native windows
 
@@ -37,14 +38,33 @@ test-sanitize: sanitize windows
 test-windows: windows
 	scripts/with-display.sh ctest --test-dir build/win --output-on-failure -j $(JOBS)
 
-test: test-native test-sanitize test-windows
+# The container reader's fuzz target (clang, libFuzzer with ASan and UBSan): seeded from the
+# fixture containers, it keeps what it learns in build/fuzz/corpus and writes any input that
+# breaks it to build/fuzz/artifacts/. `make fuzz` runs it for FUZZ_TIME seconds; the tests run a
+# short bounded pass.
+FUZZ_TIME ?= 60
+fuzz: setup
+	CC=clang-14 CXX=clang++-14 cmake -S . -B build/fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DZELKO_FUZZ=ON
+	cmake --build build/fuzz --target fuzz_container fuzz_corpus -j $(JOBS)
+	mkdir -p build/fuzz/corpus build/fuzz/artifacts
+	build/fuzz/fuzz/fuzz_container -max_total_time=$(FUZZ_TIME) -timeout=60 -print_final_stats=1 \
+	  -artifact_prefix=build/fuzz/artifacts/ build/fuzz/corpus build/fuzz/fuzz/seeds
+
+test-fuzz:
+	$(MAKE) fuzz FUZZ_TIME=20
+
+test: test-native test-sanitize test-fuzz test-windows
 
 run: windows
 	scripts/run.sh
 
-bench: native
+# The same bundle work natively (Google Benchmark) and in the Windows build under Wine (self-timed).
+bench: native windows
 	cmake --build build/native --target benchmarks -j $(JOBS)
 	build/native/bench/zelko_bench
+	cmake --build build/win --target benchmarks -j $(JOBS)
+	scripts/wine-run.sh build/win/bench/zelko_bench_win.exe
 
 clean:
 	rm -rf build
