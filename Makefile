@@ -36,7 +36,7 @@ test-sanitize: sanitize windows
 	ctest --test-dir build/sanitize --output-on-failure -j $(JOBS)
 
 test-windows: windows
-	scripts/with-display.sh ctest --test-dir build/win --output-on-failure -j $(JOBS)
+	scripts/with-display.sh scripts/wine-session.sh ctest --test-dir build/win --output-on-failure -j $(JOBS)
 
 # The container reader's fuzz target (clang, libFuzzer with ASan and UBSan): seeded from the
 # fixture containers, it keeps what it learns in build/fuzz/corpus and writes any input that

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Runs a command (a whole test run) with one Wine server kept alive from start to end. Without it
+# the server quits whenever the last program ends, and a program starting at that moment loses
+# its connection ("recvmsg: connection reset").
+set -u
+source "$(dirname "$0")/wine-env.sh"
+wine_prefix_ready
+wineserver -p </dev/null >/dev/null 2>&1
+"$@"
+status=$?
+wineserver -k 2>/dev/null
+exit $status
