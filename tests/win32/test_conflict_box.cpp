@@ -5,6 +5,7 @@
 #include <commctrl.h>
 
 #include <atomic>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -29,6 +30,18 @@ HWND make_owner() {
                          200, nullptr, nullptr, wc.hInstance, nullptr);
 }
 
+// A visible message box of this process (other test programs may show theirs at the same time).
+BOOL CALLBACK find_own_box(HWND w, LPARAM out) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    char cls[16] = "";
+    GetClassNameA(w, cls, sizeof cls);
+    if (pid != GetCurrentProcessId() || strcmp(cls, "#32770") != 0 || !IsWindowVisible(w))
+        return TRUE;
+    *reinterpret_cast<HWND *>(out) = w;
+    return FALSE;
+}
+
 // Waits for the message box, reads its three button texts, then answers it: with a button click
 // (`button` non-zero) or with the Esc key.
 struct Watcher {
@@ -41,7 +54,7 @@ struct Watcher {
         thread = std::thread([this, button] {
             HWND box = nullptr;
             for (int i = 0; i < 1000 && !box; i++) {
-                box = FindWindowA("#32770", nullptr);
+                EnumWindows(find_own_box, reinterpret_cast<LPARAM>(&box));
                 if (!box) Sleep(10);
             }
             if (!box) return;
