@@ -5,7 +5,9 @@ export WINEPREFIX="${WINEPREFIX:-$here/build/wineprefix}"
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEARCH=win64
 export LC_ALL=ja_JP.UTF-8
-export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+# No Gecko/Mono installers, and no menu builder: it runs when a shortcut is made and would hold
+# the test runner's output open.
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=;winemenubuilder.exe=d}"
 
 # The first start makes the prefix (about 20 s); programs started side by side wait for it.
 wine_prefix_ready() {
