@@ -32,3 +32,20 @@ const char *con_core_path(const char *arg, char *path) {
     if (pf_path_from_host(host, wide, sizeof wide)) return "パスが長すぎます (260バイトまで)";
     return "ファイル名を Shift-JIS で表せません";
 }
+
+bool con_read_line(char *out, size_t size) {
+    if (!fgets(out, (int)size, stdin))
+        return false;
+    size_t n = strlen(out);
+    if (n > 0 && out[n - 1] == '\n') {
+        out[--n] = '\0';
+    } else if (!feof(stdin)) {
+        // The line did not fit: drop the rest so it is not taken as the next answer.
+        int c;
+        while ((c = fgetc(stdin)) != EOF && c != '\n') {}
+        return false;
+    }
+    if (n > 0 && out[n - 1] == '\r')
+        out[--n] = '\0';
+    return true;
+}

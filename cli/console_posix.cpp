@@ -13,23 +13,6 @@
 bool con_stdin_is_terminal() { return isatty(0) == 1; }
 bool con_stderr_is_terminal() { return isatty(2) == 1; }
 
-bool con_read_line(char *out, size_t size) {
-    if (!fgets(out, (int)size, stdin))
-        return false;
-    size_t n = strlen(out);
-    if (n > 0 && out[n - 1] == '\n') {
-        out[--n] = '\0';
-    } else if (!feof(stdin)) {
-        // The line did not fit: drop the rest so it is not taken as the next answer.
-        int c;
-        while ((c = fgetc(stdin)) != EOF && c != '\n') {}
-        return false;
-    }
-    if (n > 0 && out[n - 1] == '\r')
-        out[--n] = '\0';
-    return true;
-}
-
 bool con_read_hidden(const char *prompt, char *out, size_t size) {
     struct termios saved, quiet;
     bool restore = tcgetattr(0, &saved) == 0;
