@@ -118,7 +118,7 @@ bool pf_path_to_host(const char *path, char *out, size_t size);
 bool pf_text_to_host(const char *sjis, char *out, size_t size);
 bool pf_text_from_host(const char *host, char *out, size_t size);
 
-// Test hook: when non-zero, the Nth pf_write from now stores only part of its data and
-// fails (a full disk); 0 turns it off.
+// Test hooks, defined only in the test programs (platform/testing/). When non-zero, the Nth
+// pf_write from now stores only part of its data and fails (a full disk); 0 turns it off.
 extern uint32_t pf_fail_write_after;
 extern uint32_t pf_fail_open_write;  // when non-zero, opens for writing fail
