@@ -108,6 +108,14 @@ bool pf_profile_set(const char *section, const char *key, const char *value, con
 // left unchanged) when the result would not fit.
 bool pf_strcpy(char *dst, size_t size, const char *src);
 bool pf_strcat(char *dst, size_t size, const char *src);
+// Compares the first an bytes of a with the first bn bytes of b (stopping early at a NUL) as
+// Windows compares file names: single-byte letters without regard to case, double-byte
+// characters byte for byte, so a trail byte that looks like a letter is never folded.
+// Negative, zero or positive, ordering names as the folded bytes do.
+int pf_name_compare(const char *a, size_t an, const char *b, size_t bn);
+inline int pf_name_compare(const char *a, const char *b) {
+    return pf_name_compare(a, (size_t)-1, b, (size_t)-1);
+}
 
 // Names as the host shows them. On Windows these copy; on POSIX they convert between the core's
 // Shift-JIS form with '\' and the host's UTF-8 names with '/'. False when the text has no form on
