@@ -102,8 +102,8 @@ int filter_length(const char *filter) {
 
 // The open-file dialog of `ofn`, shown in its wide form so that the chosen name is taken only in
 // its exact Shift-JIS form (the ANSI dialog hands back a best-fit name, perhaps another file's).
-// True with `filepath` set. A cancel returns false; so does a name without that form or too long
-// for a path, which counts as a failed item (the first also named in a box).
+// True with `filepath` set. A cancel returns false; so does a name without that form (named in a
+// box) or too long for a path, and either counts as a failed item.
 bool choose_file() {
     WCHAR filter[256], title[64], file[MAX_PATH] = L"";
     char shown[PF_MAX_PATH];
