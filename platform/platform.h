@@ -85,7 +85,9 @@ bool pf_find_first(PfFind *s, const char *pattern, PfFindData *out);
 bool pf_find_next(PfFind *s, PfFindData *out);
 void pf_find_close(PfFind *s);
 // Entries that a search skipped because their host name has no Shift-JIS form (or holds a '\');
-// it only grows, so a walker can compare it before and after to report them. Always 0 on Windows.
+// it only grows, so a walker can compare it before and after to report them. On Windows the
+// search reads wide names and skips those without an exact Shift-JIS form, never listing them
+// under a best-fit name.
 extern uint32_t pf_unmapped_names;
 
 uint32_t pf_tick_count();                 // milliseconds since the system started

@@ -423,6 +423,52 @@ TEST_F(Cli, JapaneseNamesRoundTrip) {
     EXPECT_EQ(read_file(at("back") + SEP + name), data);
 }
 
+// "é" has no Shift-JIS form; the ANSI forms of "café.txt" on Windows are best fits such as
+// "cafe.txt", another file. Such a name is refused by name and never acted on as its look-alike;
+// a Japanese name beside it is taken as usual.
+TEST_F(Cli, NamesWithoutShiftJisFormNeverStandForAnotherFile) {
+    std::string d = utf8_of_host(dir) + SEP, accented = u8"café.txt", japanese = u8"表.txt";
+    auto run = [&](const std::vector<std::string> &args) {
+        return run_program_utf8(utf8_of_host(ZELKO_CLI), args, "", root);
+    };
+    ASSERT_TRUE(write_file_utf8(d + accented, "accented"));
+    ASSERT_TRUE(write_file_utf8(d + "cafe.txt", "plain"));
+
+    CliRun r = run({"erase", d + accented});
+#ifdef _WIN32
+    std::string shown = at("caf[U+00E9].txt");   // the console shows the ANSI code page only
+#else
+    std::string shown = at(accented);
+#endif
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(contains(r.out, shown + HOST(": ファイル名を Shift-JIS で表せません"))) << r.out;
+    EXPECT_EQ(read_file_utf8(d + "cafe.txt"), "plain");
+    EXPECT_EQ(read_file_utf8(d + accented), "accented");
+
+    // A folder walk leaves the name out and says so; the other files are erased.
+    ASSERT_TRUE(make_dir(at("walk")));
+    std::string w = d + "walk" + SEP;
+    ASSERT_TRUE(write_file_utf8(w + accented, "accented"));
+    ASSERT_TRUE(write_file_utf8(w + "cafe.txt", "plain"));
+    ASSERT_TRUE(write_file_utf8(w + japanese, "japanese"));
+    r = run({"erase", d + "walk"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(contains(r.err, HOST(": 1 個の名前を Shift-JIS で表せないため処理できませんでした")))
+        << r.err;
+    EXPECT_EQ(read_file_utf8(w + accented), "accented");
+    EXPECT_EQ(read_file_utf8(w + "cafe.txt"), "<missing>");
+    EXPECT_EQ(read_file_utf8(w + japanese), "<missing>");
+
+    // A Japanese name as an operand works.
+    ASSERT_TRUE(write_file_utf8(d + japanese, "japanese"));
+    r = run({"erase", d + japanese});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(read_file_utf8(d + japanese), "<missing>");
+    // The clean-up lists folders by their ANSI names on Windows: these go here.
+    remove_utf8(d + accented);
+    remove_utf8(w + accented);
+}
+
 #ifndef _WIN32
 TEST_F(Cli, NamesWithoutShiftJisFormFailWithoutMojibake) {
     std::string emoji = u8"smile\U0001F600.txt";
