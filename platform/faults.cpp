@@ -1,4 +1,5 @@
-// The test hooks that make writes, opens for writing or flushes fail, shared by both implementations.
+// The test hooks shared by both implementations: writes, opens for writing or flushes that fail,
+// and a call after every read.
 #include "platform/pf_internal.h"
 
 uint32_t pf_fail_write_after = 0;
