@@ -44,7 +44,7 @@ static void wipe_sources(const char *bundlepath) {
     for (const char *p = memory; *p; p = next_name(p)) {
         if (!list_item_path(filepath, p) || pf_name_compare(filepath, bundlepath) == 0) continue;
         ws_title("削除中");
-        filesakujyo(filepath, WIPE_QUIET);
+        if (!filesakujyo(filepath, WIPE_QUIET)) wipekept++;
     }
 }
 

@@ -1,5 +1,6 @@
-// The fault seam of the shipped programs: writes and opens are never made to fail. The test
-// programs link platform/testing/faults_injected.cpp instead, whose hooks the tests set.
+// The fault seam of the shipped programs: writes, opens and flushes are never made to fail and
+// nothing runs after a read. The test programs link platform/testing/faults_injected.cpp
+// instead, whose hooks the tests set.
 #include "platform/pf_internal.h"
 
 uint32_t pf_fault_write_allowance(uint32_t n, bool *fail) {
@@ -8,3 +9,7 @@ uint32_t pf_fault_write_allowance(uint32_t n, bool *fail) {
 }
 
 bool pf_fault_open_write() { return false; }
+
+bool pf_fault_flush() { return false; }
+
+void pf_fault_after_read(PfFile *) {}

@@ -132,3 +132,7 @@ bool pf_text_from_host(const char *host, char *out, size_t size);
 // pf_write from now stores only part of its data and fails (a full disk); 0 turns it off.
 extern uint32_t pf_fail_write_after;
 extern uint32_t pf_fail_open_write;  // when non-zero, opens for writing fail
+extern uint32_t pf_fail_flush;       // when non-zero, pf_flush fails (the disk refused the data)
+// Test hook: when set, called after every pf_read with the file just read (a test changes the
+// file there, as another program could while it is being read).
+extern void (*pf_after_read)(PfFile *f);

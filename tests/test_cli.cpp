@@ -147,6 +147,25 @@ TEST_F(Cli, WipeRemovesTheSourceAfterEncryptionAndTheContainerAfterDecryption) {
     EXPECT_EQ(read_file(at("a.bin")), data);
 }
 
+// With no terminal to confirm the wipe of a read-only source, the source stays: the run says so
+// and why, and does not end as a success.
+TEST_F(Cli, ReadOnlySourceKeptByWipeFailsTheRun) {
+    std::string data = sample(3000, 5);
+    ASSERT_TRUE(write_file(at("ro.bin"), data));
+#ifdef _WIN32
+    ASSERT_TRUE(SetFileAttributesA(at("ro.bin").c_str(), FILE_ATTRIBUTE_READONLY));
+#else
+    ASSERT_EQ(chmod(at("ro.bin").c_str(), 0444), 0);
+#endif
+    CliRun r = encrypt({"--wipe", at("ro.bin")});
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_EQ(read_file(at("ro.bin")), data);
+    EXPECT_TRUE(exists(at("ro.bin.zel")));
+    EXPECT_TRUE(contains(r.err, HOST("読み込み専用ファイルですが、消去してもよいですか"))) << r.err;
+    EXPECT_TRUE(contains(r.err, HOST("端末がないため「いいえ」として続けます"))) << r.err;
+    EXPECT_TRUE(contains(r.err, HOST("1個のファイルを消去できなかったため残しました"))) << r.err;
+}
+
 TEST_F(Cli, WrongPasswordSaysSoAndWritesNothing) {
     ASSERT_TRUE(write_file(at("a.txt"), "secret text"));
     ASSERT_EQ(encrypt({"--compress", at("a.txt")}).status, 0);
@@ -470,6 +489,30 @@ TEST_F(Cli, NamesWithoutShiftJisFormNeverStandForAnotherFile) {
 }
 
 #ifndef _WIN32
+// Names the decryptor would refuse (Windows cannot make them) are not encrypted, so --wipe never
+// takes a source whose container could not be opened again; the same holds in a bundle.
+TEST_F(Cli, NamesTheDecryptorRefusesAreNotEncryptedNorWiped) {
+    const std::vector<std::string> names = {"CON.txt", "a:b.txt", "lpt1", "notes.", "trail "};
+    for (const std::string &name : names) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(write_file(at(name), "keep me"));
+        CliRun r = encrypt({"--wipe", at(name)});
+        EXPECT_EQ(r.status, 1) << r.out;
+        EXPECT_TRUE(contains(r.err, at(name) + ": " + u8"Windows で使えない名前のため暗号化しません"))
+            << r.err;
+        EXPECT_EQ(names_in(dir), std::vector<std::string>{name});
+        EXPECT_EQ(read_file(at(name)), "keep me");
+        ASSERT_EQ(remove(at(name).c_str()), 0);
+    }
+    ASSERT_TRUE(make_dir(at("d")));
+    ASSERT_TRUE(write_file(at("d") + SEP + "fine.txt", "fine"));
+    ASSERT_TRUE(write_file(at("d") + SEP + "trail ", "trail"));
+    CliRun r = encrypt({"--bundle", "--wipe", at("d")});
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_EQ(names_in(dir), std::vector<std::string>{"d"});
+    EXPECT_EQ(names_in(at("d")), (std::vector<std::string>{"fine.txt", "trail "}));
+}
+
 TEST_F(Cli, NamesWithoutShiftJisFormFailWithoutMojibake) {
     std::string emoji = u8"smile\U0001F600.txt";
     ASSERT_TRUE(write_file(at(emoji), "x"));

@@ -5,6 +5,15 @@
 
 enum { WIPE_QUIET = 0, WIPE_COUNTED = 4 };
 
+// How one pass covers a file of `size` bytes: `groups` writes of a whole chunk, one write of
+// `rest` whole blocks, one write of the `tail` bytes of the last partial block.
+struct WipeLayout {
+    uint64_t groups;
+    uint32_t rest;
+    uint32_t tail;
+};
+WipeLayout wipe_layout(uint64_t size);
+
 // Wipes and deletes `path`. In WIPE_COUNTED mode the file is an erase-job item and raises one of
 // `syori` / `stopflag`. Returns 1 when the file is gone, 0 otherwise.
 int filesakujyo(const char *path, int mode);

@@ -109,6 +109,7 @@ uint32_t pf_read(PfFile *f, void *buf, uint32_t n) {
         if (!ReadFile(handle_of(f), (char *)buf + done, want, &got, NULL) || got == 0) break;
         done += got;
     }
+    pf_fault_after_read(f);
     return done;
 }
 
@@ -140,7 +141,7 @@ bool pf_size(PfFile *f, uint64_t *size) {
 
 bool pf_set_end(PfFile *f) { return SetEndOfFile(handle_of(f)) != 0; }
 
-bool pf_flush(PfFile *f) { return FlushFileBuffers(handle_of(f)) != 0; }
+bool pf_flush(PfFile *f) { return !pf_fault_flush() && FlushFileBuffers(handle_of(f)) != 0; }
 
 bool pf_get_times(PfFile *f, PfTimes *t) {
     FILETIME c, a, w;
