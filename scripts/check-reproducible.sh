@@ -24,6 +24,11 @@ for f in "$work"/a/build/release/*.zip "$work"/a/build/release/*.deb; do
   else
     echo "  DIFFERENT: $name" >&2
     status=1
+    case "$name" in *.zip)   # which member
+      mkdir -p "$work/ua" "$work/ub"
+      unzip -q -o "$f" -d "$work/ua" && unzip -q -o "$work/b/build/release/$name" -d "$work/ub"
+      diff -r "$work/ua" "$work/ub" >&2 || true ;;
+    esac
   fi
 done
 if [ "$count" -ne 2 ]; then

@@ -42,6 +42,7 @@ zipname=zelko-$version-win32
 stage=$out/stage/$zipname
 mkdir -p "$stage"
 cp "$out/win/Zelko.exe" "$out/win/Zelko.chm" "$stage/"
+perl scripts/chm-fix-time.pl "$stage/Zelko.chm" "$SOURCE_DATE_EPOCH"
 iconv -f UTF-8 -t CP932 "$out/win/packaging/readme.txt" | sed 's/$/\r/' > "$stage/readme.txt"
 sed 's/$/\r/' LICENSE > "$stage/LICENSE.txt"
 (cd "$stage" && sha256sum LICENSE.txt Zelko.chm Zelko.exe readme.txt > SHA256SUMS.txt)
