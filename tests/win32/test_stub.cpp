@@ -845,11 +845,12 @@ TEST_F(StubTest, LibraryPlantedBesideTheProgramIsNotLoaded) {
 }
 
 // The shipped program under test: the build's Zelko.exe, or the copy that ZELKO_SHIPPED names (a
-// host path), as the release check names the one in the zip.
-std::string shipped_exe() {
+// host path), as the release check names the one in the zip. `named` tells which.
+std::string shipped_exe(bool *named) {
     char host[MAX_PATH] = {};
     DWORD n = GetEnvironmentVariableA("ZELKO_SHIPPED", host, sizeof host);
-    return wine_path(n > 0 && n < sizeof host ? host : ZELKO_SHIPPED_EXE);
+    *named = n > 0 && n < sizeof host;
+    return wine_path(*named ? host : ZELKO_SHIPPED_EXE);
 }
 
 // The shipped program carries exactly the built stub, so what the encryptor copies is what runs.
@@ -871,8 +872,13 @@ TEST(StubShipped, StubCarriesTheBuildsVersion) {
 // The program as shipped (stripped, the stub appended) makes a self-decrypting file with the stub
 // it carries, and that file restores its content.
 TEST_F(StubTest, ShippedProgramMakesAWorkingSelfDecryptingFile) {
-    std::string shipped = shipped_exe();
-    if (!pf_exists(shipped.c_str())) GTEST_SKIP() << shipped << " is not built";
+    bool named = false;
+    std::string shipped = shipped_exe(&named);
+    if (!pf_exists(shipped.c_str())) {
+        ASSERT_FALSE(named) << shipped << " is missing";
+        GTEST_SKIP() << shipped << " is not built";
+    }
+    printf("the shipped program under test: %s\n", shipped.c_str());
     pf_strcpy(zelkoexe, PF_MAX_PATH, shipped.c_str());
     assyukuflag = 1;
     Source s{"notes.txt", text_bytes(50000, 7), PF_ATTR_ARCHIVE, times_for(3)};
