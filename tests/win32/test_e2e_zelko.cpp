@@ -1,6 +1,8 @@
 // Zelko.exe as a separate process under Wine: started with a file on its command line, driven
 // through its window from this test (found by its class), photographed, and closed.
 #include "tests/win32/mainwnd_harness.h"
+#include "tests/win32/version_resource.h"
+#include "version.h"
 
 namespace {
 
@@ -164,18 +166,10 @@ TEST_F(ZelkoProcess, CarriesBothIconGroupsAndItsVersion) {
     EXPECT_TRUE(FindResourceA(m, MAKEINTRESOURCEA(1), (LPCSTR)RT_MANIFEST));
     // The association's icon location names index 1: the second group, "B".
     EXPECT_EQ(ExtractIconExA(dir.at("Zelko.exe").c_str(), -1, NULL, NULL, 0), 2u);
-    // Version 1.95 in the fixed part of the version resource (found by its signature).
-    HRSRC r = FindResourceA(m, MAKEINTRESOURCEA(1), (LPCSTR)RT_VERSION);
-    ASSERT_TRUE(r);
-    const char *bytes = static_cast<const char *>(LockResource(LoadResource(m, r)));
-    std::string version(bytes, SizeofResource(m, r));
-    const char signature[] = {'\xBD', '\x04', '\xEF', '\xFE'};
-    size_t at = version.find(std::string(signature, 4));
-    ASSERT_NE(at, std::string::npos);
-    VS_FIXEDFILEINFO fixed;
-    memcpy(&fixed, version.data() + at, sizeof fixed);
-    EXPECT_EQ(fixed.dwFileVersionMS, (1u << 16) | 95u);
     FreeLibrary(m);
+    // The build's version, as Explorer's properties show it.
+    VersionResource v = read_version_resource(dir.at("Zelko.exe"));
+    EXPECT_BUILD_VERSION(v, "Zelko.exe");
 }
 
 }  // namespace
