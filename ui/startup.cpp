@@ -116,17 +116,10 @@ void prepare_ofn() {
     ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
 }
 
-// zelkoexe from the first command-line token, applidir from its drive and folder. A first token
-// that does not fit (or is missing) falls back to the module's own file name.
-void find_program_paths() {
-    int pos = 0;
-    char token[PF_MAX_PATH];
-    if (CutCommandLine(commandline, token, &pos) == 1 && token[0]) {
-        pf_strcpy(zelkoexe, sizeof zelkoexe, token);
-    } else {
-        DWORD n = GetModuleFileNameA(NULL, zelkoexe, sizeof zelkoexe);
-        if (n == 0 || n >= sizeof zelkoexe) zelkoexe[0] = 0;
-    }
+// zelkoexe from `program`, applidir from its drive and folder. A path that does not fit leaves
+// both empty: the association and the Send To entry are then left alone.
+void find_program_paths(const char *program) {
+    if (!pf_strcpy(zelkoexe, sizeof zelkoexe, program ? program : "")) zelkoexe[0] = 0;
     char drive[PF_MAX_PATH], dir[PF_MAX_PATH];
     pf_splitpath(zelkoexe, drive, dir, nullptr, nullptr);
     applidir[0] = 0;
@@ -143,9 +136,17 @@ void seed_from_clock() {
 
 }  // namespace
 
-HWND initial() { return initial_from(GetCommandLineA()); }
+// The program's own file as the system loaded it: the command line's first token may be a bare
+// or relative name ("Zelko.exe" typed in its folder), which the association and the Send To
+// entry must never get.
+HWND initial() {
+    char program[PF_MAX_PATH];
+    DWORD n = GetModuleFileNameA(NULL, program, sizeof program);
+    if (n == 0 || n >= sizeof program) program[0] = 0;
+    return initial_from(program, GetCommandLineA());
+}
 
-HWND initial_from(const char *cmdline) {
+HWND initial_from(const char *program, const char *cmdline) {
     commandline = cmdline ? cmdline : "";
     shutdown_done = 0;
     jobrunning = closepending = 0;
@@ -160,7 +161,7 @@ HWND initial_from(const char *cmdline) {
     prepare_ofn();
     create_fonts();
     register_class("NORMALDLG", IniWndProc);
-    find_program_paths();
+    find_program_paths(program);
     settings_locate(applidir, inifilepath);
     setteiyomikomi();
     settei_topmost_hook = mainwnd_topmost;
@@ -170,7 +171,8 @@ HWND initial_from(const char *cmdline) {
     register_class("NORMAL0", MainWndProc);
     return CreateWindowExA(WS_EX_ACCEPTFILES | (zenmenflag ? WS_EX_TOPMOST : 0), "NORMAL0",
                            MAINWND_TITLE, WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, x,
-                           y, 472, 144, NULL, NULL, GetModuleHandleA(NULL), NULL);
+                           y, dpi_scaled(472), dpi_scaled(144), NULL, NULL, GetModuleHandleA(NULL),
+                           NULL);
 }
 
 void MainWnd_Create(HWND hwnd) {
@@ -179,7 +181,8 @@ void MainWnd_Create(HWND hwnd) {
     for (const ControlSpec &c : MAIN_CONTROLS) {
         DWORD style = c.style;
         if ((c.id == ID_PASS1 || c.id == ID_PASS2) && kakuninflag == 0) style |= ES_PASSWORD;
-        HWND w = CreateWindowExA(c.exstyle, c.cls, c.text, style, c.x, c.y, c.w, c.h, hwnd,
+        HWND w = CreateWindowExA(c.exstyle, c.cls, c.text, style, dpi_scaled(c.x),
+                                 dpi_scaled(c.y), dpi_scaled(c.w), dpi_scaled(c.h), hwnd,
                                  (HMENU)(INT_PTR)c.id, inst, NULL);
         if (c.font) SendMessageA(w, WM_SETFONT, (WPARAM)*c.font, 0);
     }

@@ -69,7 +69,8 @@ extern const char *commandline; // the command line that window creation reads
 
 // Start-up and shutdown.
 HWND initial();
-HWND initial_from(const char *cmdline);   // start-up on a given command line (tests)
+// Start-up as the program file `program` (a full path) on the command line `cmdline` (tests).
+HWND initial_from(const char *program, const char *cmdline);
 void MainWnd_Create(HWND hwnd);
 void MainWnd_Destroy();
 void mainwnd_topmost(int on);   // into or out of the topmost band, without moving

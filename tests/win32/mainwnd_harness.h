@@ -292,7 +292,7 @@ protected:
     // Starts the window with the program path and these arguments as its command line.
     void start(const std::string &args = "") {
         cmdline = "\"" + prog() + "\"" + (args.empty() ? "" : " " + args);
-        ASSERT_TRUE(initial_from(cmdline.c_str()) != NULL);
+        ASSERT_TRUE(initial_from(prog().c_str(), cmdline.c_str()) != NULL);
         pump();
     }
 
