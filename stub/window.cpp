@@ -190,6 +190,11 @@ void nprogresssyori(uint32_t nprogress) {
     // controls that could start another one are disabled.
     MSG msg;
     while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
+        // A quit belongs to the main loop: put it back for that loop and stop pumping.
+        if (msg.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
