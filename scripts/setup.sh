@@ -13,8 +13,8 @@ packages=(
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix mingw-w64-i686-dev binutils-mingw-w64-i686
   zlib1g-dev libz-mingw-w64-dev googletest libbenchmark-dev
   clang-14 libclang-rt-14-dev
-  wine wine32 wine64 xvfb xauth x11-utils xdotool imagemagick fonts-noto-cjk locales fp-utils
-  zip unzip dpkg-dev lintian man-db
+  wine wine32 wine64 xvfb xauth x11-utils xdotool imagemagick fonts-noto-cjk fonts-ipafont-gothic
+  locales fp-utils zip unzip dpkg-dev lintian man-db
 )
 
 missing=()

@@ -198,18 +198,25 @@ TEST_F(Encrypt, BmpAndExeOutputs) {
     EXPECT_EQ(e.end, exe.size());
     EXPECT_TRUE(window.boxes.empty());
 
-    // A program file without a stub image: a warning naming the program, and the output is
-    // written without one.
+    // A program file without a stub image (or no program file at all): a warning naming the
+    // program, the file counted as failed, and no output, not even over the earlier one.
     ASSERT_TRUE(write_file(dir + "prog.bin", random_bytes(300, 1)));
-    reset_job();
-    extflag = 3;
-    pf_delete((dir + "a.txt.exe").c_str());
-    std::string bare = encrypt("a.txt", input, ".exe");
-    ASSERT_EQ(window.boxes.size(), 1u);
-    EXPECT_EQ(window.boxes[0].text, "ファイルオープンに失敗");
-    EXPECT_EQ(window.boxes[0].caption, dir + "prog.bin");
-    EXPECT_EQ(bare.size(), 256u);
-    EXPECT_EQ(syori, 1u);
+    size_t files = list_dir(dir).size();
+    for (const std::string program : {dir + "prog.bin", dir + "gone.exe"}) {
+        SCOPED_TRACE(program);
+        pf_strcpy(zelkoexe, sizeof zelkoexe, program.c_str());
+        reset_job();
+        extflag = 3;
+        window.boxes.clear();
+        window.answers.push_back(WS_YES);   // overwrite a.txt.exe
+        EXPECT_EQ(encrypt("a.txt", input, ".exe"), exe);
+        ASSERT_EQ(window.boxes.size(), 2u);   // the name conflict, then the missing stub
+        EXPECT_EQ(window.boxes[1].text, "ファイルオープンに失敗");
+        EXPECT_EQ(window.boxes[1].caption, program);
+        EXPECT_EQ(syori, 0u);
+        EXPECT_EQ(stopflag, 1u);
+        EXPECT_EQ(list_dir(dir).size(), files) << "a temporary file was left";
+    }
 }
 
 TEST(StubImage, TrailerChecks) {

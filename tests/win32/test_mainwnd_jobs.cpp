@@ -4,6 +4,7 @@
 #include "tests/win32/mainwnd_harness.h"
 
 #include "container/progress.h"
+#include "platform/winside.h"
 
 namespace {
 
@@ -83,6 +84,18 @@ TEST_F(Jobs, TypicalRoadEncryptsAndDecryptsADroppedFile) {
     EXPECT_EQ(status(), "    1個のファイルを復号化しました。");
     EXPECT_EQ(contents(dir.at("report.doc")), original);
     EXPECT_EQ(stored_hash(), h);
+}
+
+// The progress step lets waiting messages run; a quit among them is left for the main loop.
+TEST_F(Jobs, AQuitDuringAProgressStepIsKeptForTheMainLoop) {
+    start();
+    siyoufuka();
+    PostQuitMessage(7);
+    ws_progress(1, "  1％");
+    MSG msg;
+    ASSERT_TRUE(PeekMessageA(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 7u);
+    siyouka();
 }
 
 TEST_F(Jobs, TheLockedWindowShowsProgressAndOnlyTheStopButton) {
