@@ -1,8 +1,10 @@
-// The test hooks that make writes or opens for writing fail, shared by both implementations.
+// The test hooks that make writes, opens for writing or the random source fail, shared by both
+// implementations.
 #include "platform/pf_internal.h"
 
 uint32_t pf_fail_write_after = 0;
 uint32_t pf_fail_open_write = 0;
+uint32_t pf_fail_random = 0;
 
 uint32_t pf_fault_write_allowance(uint32_t n, bool *fail) {
     *fail = false;
@@ -14,3 +16,5 @@ uint32_t pf_fault_write_allowance(uint32_t n, bool *fail) {
 }
 
 bool pf_fault_open_write() { return pf_fail_open_write != 0; }
+
+bool pf_fault_random() { return pf_fail_random != 0; }

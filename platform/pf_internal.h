@@ -13,6 +13,8 @@ bool pf_make_one_dir(const char *path);
 uint32_t pf_fault_write_allowance(uint32_t n, bool *fail);
 // True when opens for writing are made to fail.
 bool pf_fault_open_write();
+// True when the system's random source is made to look unavailable.
+bool pf_fault_random();
 
 // Index of the first byte after the root of `path` ("C:\", "\", "\\server\share\" or nothing).
 size_t pf_root_length(const char *path);

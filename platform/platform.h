@@ -89,6 +89,9 @@ void pf_find_close(PfFind *s);
 extern uint32_t pf_unmapped_names;
 
 uint32_t pf_tick_count();                 // milliseconds since the system started
+// Fills buf[0..n) from the system's cryptographic random source (RtlGenRandom on Windows,
+// getrandom on Linux). False when the source cannot be used; buf is then undefined.
+bool pf_random_bytes(void *buf, uint32_t n);
 bool pf_is_lead_byte(unsigned char c);    // Shift-JIS lead byte (code page 932)
 
 // Splits a path like _splitpath: drive "C:", directory "\work\" (with its trailing '\'),
@@ -122,3 +125,4 @@ bool pf_text_from_host(const char *host, char *out, size_t size);
 // fails (a full disk); 0 turns it off.
 extern uint32_t pf_fail_write_after;
 extern uint32_t pf_fail_open_write;  // when non-zero, opens for writing fail
+extern uint32_t pf_fail_random;      // when non-zero, pf_random_bytes fails
