@@ -333,6 +333,7 @@ int jobs_run(const CliOptions *o) {
     stopbutton = 0;
     con_on_interrupt(on_interrupt);
     Outcome total = o->bundle ? run_bundle(o, ops) : run_each(o, mode, ops);
+    con_job_done();
     list_free();
     if (!o->quiet) {
         char text[256];
