@@ -67,12 +67,24 @@ bool MainWnd_Close() {
     return false;
 }
 
+// A logoff or shutdown would kill a running job with its temporary file beside the target
+// (during decryption: partial plaintext). The job is asked to stop, the window closes once it has
+// cleaned up, and until then the session is asked to wait: the reply cannot wait for the job,
+// which runs further down this very stack. With the program gone, the session goes on.
+BOOL MainWnd_QueryEndSession() {
+    if (!jobrunning) return TRUE;
+    stopbutton = 1;
+    closepending = 1;
+    return FALSE;
+}
+
 LRESULT CALLBACK MainWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE: MainWnd_Create(hwnd); break;
     case WM_COMMAND: MainWnd_Command(LOWORD(wParam), HIWORD(wParam)); break;
     case WM_DROPFILES: MainWnd_DropFiles((HDROP)wParam); focus_after_drop(); break;
     case WM_CLOSE: if (!MainWnd_Close()) return 0; break;
+    case WM_QUERYENDSESSION: return MainWnd_QueryEndSession();
     case WM_DESTROY: MainWnd_Destroy(); break;
     }
     return DefWindowProcA(hwnd, message, wParam, lParam);
