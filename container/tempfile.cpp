@@ -20,6 +20,8 @@ void temp_suffix(char out[TEMP_SUFFIX]) {
     digits[6] = '\0';
 }
 
+char newest[PF_MAX_PATH];   // the last temporary made; it may since be committed or removed
+
 }  // namespace
 
 bool tempfile_begin(const char *target, char *temp, PfFile *out) {
@@ -33,10 +35,18 @@ bool tempfile_begin(const char *target, char *temp, PfFile *out) {
             fits = pf_strcpy(temp, PF_MAX_PATH, drive) && pf_strcat(temp, PF_MAX_PATH, dir) &&
                    pf_strcat(temp, PF_MAX_PATH, suffix);
         if (!fits) return false;
-        if (pf_open(out, temp, PF_OPEN_CREATE_NEW)) return true;
+        if (pf_open(out, temp, PF_OPEN_CREATE_NEW)) {
+            pf_strcpy(newest, sizeof newest, temp);
+            return true;
+        }
         if (!pf_exists(temp)) return false;   // not a name clash: the folder refuses new files
     }
     return false;
+}
+
+void tempfile_abandon() {
+    if (newest[0]) pf_delete(newest);
+    newest[0] = '\0';
 }
 
 bool tempfile_replace(const char *temp, const char *target) {

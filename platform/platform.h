@@ -31,7 +31,7 @@ enum PfOpenMode {
     PF_OPEN_READ,             // existing file, read only, no sharing
     PF_OPEN_WRITE_EXISTING,   // existing file, write, no sharing, not truncated
     PF_OPEN_ALWAYS,           // write; created when missing, kept (not emptied) when present
-    PF_OPEN_CREATE_NEW,       // write; fails when the name exists
+    PF_OPEN_CREATE_NEW,       // write; fails when the name exists; pf_delete works while open
     PF_OPEN_TRUNCATE,         // write; created when missing, emptied when present
 };
 

@@ -3,6 +3,7 @@
 
 #include "container/filelist.h"
 #include "container/jobstate.h"
+#include "container/tempfile.h"
 #include "platform/win32/windowside_win32.h"
 
 namespace {
@@ -78,6 +79,15 @@ BOOL MainWnd_QueryEndSession() {
     return FALSE;
 }
 
+// The session ends although a job runs (a forced logoff or shutdown does not wait for the
+// answer above). The process is ended once this returns, and the job below on this stack would
+// never get to clean up: its temporary file is removed here and the process ends at once.
+void MainWnd_EndSession(bool ending) {
+    if (!ending || !jobrunning) return;
+    tempfile_abandon();
+    ExitProcess(1);
+}
+
 LRESULT CALLBACK MainWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE: MainWnd_Create(hwnd); break;
@@ -85,6 +95,7 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     case WM_DROPFILES: MainWnd_DropFiles((HDROP)wParam); focus_after_drop(); break;
     case WM_CLOSE: if (!MainWnd_Close()) return 0; break;
     case WM_QUERYENDSESSION: return MainWnd_QueryEndSession();
+    case WM_ENDSESSION: MainWnd_EndSession(wParam != FALSE); break;
     case WM_DESTROY: MainWnd_Destroy(); break;
     }
     return DefWindowProcA(hwnd, message, wParam, lParam);

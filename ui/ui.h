@@ -80,6 +80,7 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
 void MainWnd_DropFiles(HDROP hDrop);
 bool MainWnd_Close();
 BOOL MainWnd_QueryEndSession();   // the answer to WM_QUERYENDSESSION
+void MainWnd_EndSession(bool ending);
 void MainWnd_CommandButton1_Click();   // encrypt
 void MainWnd_CommandButton2_Click();   // decrypt
 void MainWnd_CommandButton3_Click();   // settings window
