@@ -7,6 +7,15 @@
 
 #include "tests/test_cli_process.h"
 
+#ifndef _WIN32
+#include <errno.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <stddef.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#endif
+
 namespace {
 
 class CliKeys : public ::testing::Test {
@@ -69,5 +78,44 @@ TEST_F(CliKeys, RandomNamesDifferBetweenStartsInOneSecond) {
     }
     EXPECT_EQ(names.size(), (size_t)runs);
 }
+
+#ifndef _WIN32
+// Makes every later getrandom of this process (and of what it executes) fail with ENOSYS, as on a
+// kernel without it.
+bool deny_getrandom() {
+    struct sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_getrandom, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    struct sock_fprog prog = {(unsigned short)(sizeof filter / sizeof filter[0]), filter};
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &prog) == 0;
+}
+
+TEST_F(CliKeys, WithoutTheRandomSourceNothingIsDone) {
+    std::string err_path = root + "/err.txt";
+    std::string pw = root + "/pw.txt", src = at("a.txt");
+    const char *argv[] = {ZELKO_CLI, "encrypt", "--password-file", pw.c_str(), src.c_str(), nullptr};
+    fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(err, 2);
+        if (!deny_getrandom()) _exit(126);
+        execv(ZELKO_CLI, const_cast<char *const *>(argv));
+        _exit(127);
+    }
+    int st = 0;
+    ASSERT_EQ(waitpid(pid, &st, 0), pid);
+    ASSERT_TRUE(WIFEXITED(st));
+    if (WEXITSTATUS(st) == 126) GTEST_SKIP() << "seccomp filters are not allowed here";
+    EXPECT_EQ(WEXITSTATUS(st), 1);
+    EXPECT_NE(read_file(err_path).find(u8"乱数を取得できない"), std::string::npos)
+        << read_file(err_path);
+    EXPECT_EQ(names_in(dir), std::vector<std::string>{"a.txt"});
+}
+#endif
 
 }  // namespace
