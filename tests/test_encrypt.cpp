@@ -110,7 +110,8 @@ TEST_F(Encrypt, WorkedExampleAndAttributeBlock) {
 }
 
 // With `seed` = 0 the random block is the generator's first eight outputs for the seeding words
-// (0, 0); the header's random words are two steps of the seed after the tick count was added.
+// (0, 0); the seed then steps once (to 1), and the header's random words are two steps of the seed
+// after the tick count was added.
 TEST_F(Encrypt, RandomBlockAndRandomWords) {
     seed = 0;
     std::string out = encrypt("r.bin", random_bytes(10, 1));
@@ -121,13 +122,13 @@ TEST_F(Encrypt, RandomBlockAndRandomWords) {
 
     Entry e;
     ASSERT_TRUE(read_entry(out, 0, &e));
-    // Undo the two steps: seed = ((0 + tick) * M + 1) * M + 1, with M odd hence invertible.
+    // Undo the two steps: seed = ((1 + tick) * M + 1) * M + 1, with M odd hence invertible.
     const uint64_t M = 6364136223846793005ull;
     uint64_t inv = 1;
     for (int i = 0; i < 6; i++) inv *= 2 - M * inv;   // Newton's iteration for M^-1 mod 2^64
     ASSERT_EQ(M * inv, 1ull);
     uint64_t after_first = (seed - 1) * inv;
-    uint64_t tick = (after_first - 1) * inv;
+    uint64_t tick = (after_first - 1) * inv - 1;
     EXPECT_EQ(e.header[7], (uint32_t)(seed >> 32));
     EXPECT_EQ(e.header[6], (uint32_t)(after_first >> 32));
     EXPECT_LT(tick, 1ull << 32) << "the seed moved by more than one tick count";

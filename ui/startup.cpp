@@ -5,11 +5,10 @@
 #include <commctrl.h>
 #include <stdio.h>
 #include <string.h>
-#include <time.h>
 
-#include "cipher/ransuu.h"
 #include "container/filelist.h"
 #include "container/jobstate.h"
+#include "container/seeding.h"
 #include "platform/win32/font_win32.h"
 #include "platform/win32/names_win32.h"
 #include "platform/win32/windowside_win32.h"
@@ -128,13 +127,6 @@ void find_program_paths(const char *program) {
         applidir[0] = 0;
 }
 
-// The seconds since 1970 in the high half, the processor time (sign-extended) in the low half.
-void seed_from_clock() {
-    uint64_t t = static_cast<uint64_t>(time(NULL));
-    uint64_t c = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(clock())));
-    seed = (t << 32) | c;
-}
-
 }  // namespace
 
 // The program's own file as the system loaded it: the command line's first token may be a bare
@@ -150,6 +142,12 @@ HWND initial() {
 }
 
 HWND initial_from(const char *program, const wchar_t *cmdline) {
+    // Every random block comes from this seed: without the system's random source the program
+    // would make guessable keys, so it refuses to start before touching anything.
+    if (!seed_at_start()) {
+        MessageBoxA(NULL, "乱数を取得できないため起動できません", MAINWND_TITLE, MB_OK | MB_ICONSTOP);
+        return NULL;
+    }
     commandline = cmdline ? cmdline : L"";
     shutdown_done = 0;
     jobrunning = closepending = 0;
@@ -170,7 +168,6 @@ HWND initial_from(const char *program, const wchar_t *cmdline) {
     settei_topmost_hook = mainwnd_topmost;
     int x = 300, y = 300;
     windowplace_read(&x, &y);
-    seed_from_clock();
     register_class("NORMAL0", MainWndProc);
     return CreateWindowExA(WS_EX_ACCEPTFILES | (zenmenflag ? WS_EX_TOPMOST : 0), "NORMAL0",
                            MAINWND_TITLE, WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, x,

@@ -81,6 +81,8 @@ void MainWnd_CommandLine();
 LRESULT CALLBACK MainWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void MainWnd_DropFiles(HDROP hDrop);
 bool MainWnd_Close();
+BOOL MainWnd_QueryEndSession();   // the answer to WM_QUERYENDSESSION
+void MainWnd_EndSession(bool ending);
 void MainWnd_CommandButton1_Click();   // encrypt
 void MainWnd_CommandButton2_Click();   // decrypt
 void MainWnd_CommandButton3_Click();   // settings window

@@ -328,6 +328,42 @@ TEST_F(Jobs, ACloseDuringAJobStopsItAndClosesAfterwards) {
     for (const char *n : {"big0.bin", "big1.bin", "big2.bin"}) EXPECT_TRUE(exists(dir.at(n))) << n;
 }
 
+// A logoff or shutdown asked while a job writes: the session is asked to wait, the job stops and
+// removes its temporary file, and the program quits. Without a job the session may end at once.
+TEST_F(Jobs, ASessionEndDuringAJobWaitsUntilItsTemporaryIsRemoved) {
+    make_big_files(3);
+    start();
+    EXPECT_EQ(SendMessageA(hMainWnd, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
+    std::string folder = dir.at("");
+    auto temporaries = [folder] {
+        std::vector<std::string> found;
+        WIN32_FIND_DATAA fd;
+        HANDLE h = FindFirstFileA((folder + "*~zelko-partial-*").c_str(), &fd);
+        if (h == INVALID_HANDLE_VALUE) return found;
+        do found.push_back(fd.cFileName);
+        while (FindNextFileA(h, &fd));
+        FindClose(h);
+        return found;
+    };
+    DWORD_PTR answer = 99;
+    bool temporary_seen = false;
+    Driver d = during_job([&](HWND) {
+        temporary_seen = wait_until([&] { return !temporaries().empty(); });
+        SendMessageTimeoutA(hMainWnd, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, 20000,
+                            &answer);
+    });
+    encrypt_by_drop({"big0.bin", "big1.bin", "big2.bin"});
+    d.join();
+    pump();
+    EXPECT_TRUE(temporary_seen);
+    EXPECT_EQ(answer, (DWORD_PTR)FALSE);
+    EXPECT_FALSE(IsWindow(hMainWnd));
+    EXPECT_TRUE(quit);
+    EXPECT_TRUE(temporaries().empty()) << temporaries()[0];
+    EXPECT_FALSE(exists(dir.at("big2.bin.zel")));
+    for (const char *n : {"big0.bin", "big1.bin", "big2.bin"}) EXPECT_TRUE(exists(dir.at(n))) << n;
+}
+
 TEST_F(Jobs, OpensTheDecryptedFileAndReencryptsItWithOnePress) {
     ASSERT_TRUE(write_file(dir.at("note.qqq"), "edit me"));
     start();
