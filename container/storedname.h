@@ -9,3 +9,6 @@
 // length, absolute, with a drive, UNC or "\\?\" prefix, a ".." component, a colon, a reserved
 // device name, or a joined path over 260 bytes. The scan steps over double-byte characters.
 bool storedname_join(const char *dir, const unsigned char *name, uint32_t name_length, char *out);
+// Why the stored name (its `name_length` bytes as read) would be refused by storedname_join
+// whatever the folder: a short Shift-JIS text, or null when the name itself is fine.
+const char *storedname_problem(const unsigned char *name, uint32_t name_length);

@@ -3,6 +3,7 @@
 
 uint32_t pf_fail_write_after = 0;
 uint32_t pf_fail_open_write = 0;
+uint32_t pf_fail_set_times = 0;
 
 uint32_t pf_fault_write_allowance(uint32_t n, bool *fail) {
     *fail = false;

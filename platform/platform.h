@@ -117,8 +117,19 @@ bool pf_path_to_host(const char *path, char *out, size_t size);
 // Shift-JIS text (messages, names) to the host's terminal encoding and back, for display and input.
 bool pf_text_to_host(const char *sjis, char *out, size_t size);
 bool pf_text_from_host(const char *host, char *out, size_t size);
+// UTF-8 text to Shift-JIS on every system; false when the text is not UTF-8, a character has no
+// exact Shift-JIS form, or the result does not fit.
+bool pf_text_from_utf8(const char *utf8, char *out, size_t size);
+
+// The system's own text (Shift-JIS) for the error of the platform call that just failed, read
+// from errno or GetLastError: call it before any other platform call (pf_exists and
+// pf_get_attributes excepted: they leave the error alone). "" when there is none.
+void pf_error_text(char *out, size_t size);
+// Forgets the last error, so that a later pf_error_text reports only what failed after it.
+void pf_clear_error();
 
 // Test hook: when non-zero, the Nth pf_write from now stores only part of its data and
 // fails (a full disk); 0 turns it off.
 extern uint32_t pf_fail_write_after;
 extern uint32_t pf_fail_open_write;  // when non-zero, opens for writing fail
+extern uint32_t pf_fail_set_times;   // when non-zero, setting a file's times fails
