@@ -134,6 +134,22 @@ TEST_F(CliInterop, OnePasswordFileOpensOnBothSystems) {
     }
 }
 
+// A name with terminal controls, possible on Linux, reaches the Windows tool's `list` escaped
+// and marked as one that decryption refuses.
+TEST_F(CliInterop, WindowsListShowsALinuxControlNameEscaped) {
+    ASSERT_TRUE(make_dir(at("t")));
+    ASSERT_TRUE(write_file(at("t/a\x1b[31mred"), "red"));
+    CliRun r = linux_zelko("encrypt", {"--bundle", at("t")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = windows_zelko("list", {at("t.zel")});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << r.out;
+    // The tool's own text is Shift-JIS on Windows: the mark as its bytes.
+    EXPECT_NE(r.out.find("t\\a\\x1b[31mred  [" "\x95\x9c\x8d\x86\x89\xbb\x82\xb5\x82\xc8\x82\xa2"),
+              std::string::npos)
+        << r.out;
+}
+
 #endif
 
 }  // namespace
