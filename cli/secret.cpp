@@ -37,14 +37,18 @@ bool to_sjis(const char *host, char *out, size_t size) { return pf_text_from_hos
 
 enum LineResult { LINE_OK, LINE_UNREADABLE, LINE_TOO_LONG, LINE_HAS_NUL };
 
-// The first line of the file, without its line end. The file is read through the platform layer,
-// which opens regular files only: a named pipe or a device would block the read forever.
+// The first line of the file, without its line end. Only a file on a disk is read: a named pipe
+// or a device would give nothing or block the read forever.
 LineResult first_line(const char *host_path, std::string *line) {
     char path[PF_MAX_PATH];
     unsigned char buf[256];
     PfFile f;
     if (!pf_path_from_host(host_path, path, sizeof path) || !pf_open(&f, path, PF_OPEN_READ))
         return LINE_UNREADABLE;
+    if (!pf_is_disk_file(&f)) {
+        pf_close(&f);
+        return LINE_UNREADABLE;
+    }
     bool end = false;
     // A BOM and a CR LF may come on top of the longest line that is taken.
     while (!end && line->size() <= LINE_MAX + 5) {

@@ -37,6 +37,9 @@ enum PfOpenMode {
 
 bool pf_open(PfFile *f, const char *path, PfOpenMode mode);
 bool pf_is_open(const PfFile *f);
+// The open file is a file on a disk, not a device ("NUL", "CON", also as "nul.txt" on Windows) or
+// a pipe, which give nothing or block a read forever. On POSIX pf_open already refuses those.
+bool pf_is_disk_file(PfFile *f);
 void pf_close(PfFile *f);
 // Reads up to n bytes, looping over partial transfers; returns the count read (short at the end
 // of the file or on an error).

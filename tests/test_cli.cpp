@@ -361,7 +361,7 @@ TEST_F(Cli, PasswordFileIsUtf8OrShiftJisAlikeOnEverySystem) {
 TEST_F(Cli, PasswordFileThatCouldMisleadIsRefused) {
     ASSERT_TRUE(write_file(at("doc.txt"), "x"));
     // A NUL would cut the password short: "12345678" would then open the container.
-    std::string pwfile = root + SEP + "nul.txt";
+    std::string pwfile = root + SEP + "zero.txt";
     ASSERT_TRUE(write_file(pwfile, std::string("12345678\0ABCDEFGH\n", 18)));
     CliRun r = zelko({"encrypt", "--password-file", pwfile, at("doc.txt")});
     EXPECT_EQ(r.status, 2);
@@ -372,17 +372,21 @@ TEST_F(Cli, PasswordFileThatCouldMisleadIsRefused) {
     r = zelko({"encrypt", "--password-file", pwfile, at("doc.txt")});
     EXPECT_EQ(r.status, 2);
     EXPECT_FALSE(exists(at("doc.txt.zel")));
-#ifndef _WIN32
-    // A named pipe nobody writes to would block the read forever; a folder is no file either.
+    // A named pipe nobody writes to would block the read forever, a device gives nothing or
+    // blocks too; a folder is no file either.
+#ifdef _WIN32
+    const std::vector<std::string> not_files = {"NUL", root + SEP + "nul.txt", dir};
+#else
     std::string fifo = root + SEP + "pipe";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    for (const std::string &bad_file : {fifo, dir}) {
+    const std::vector<std::string> not_files = {fifo, "/dev/null", dir};
+#endif
+    for (const std::string &bad_file : not_files) {
         r = zelko({"encrypt", "--password-file", bad_file, at("doc.txt")});
         EXPECT_EQ(r.status, 2) << bad_file;
         EXPECT_TRUE(contains(r.err, HOST("パスワードファイルを読めません"))) << r.err;
     }
     EXPECT_FALSE(exists(at("doc.txt.zel")));
-#endif
 }
 
 TEST_F(Cli, BadUsageExitsWithTwoBeforeTouchingAnything) {

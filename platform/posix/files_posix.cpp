@@ -105,6 +105,8 @@ bool pf_open(PfFile *f, const char *path, PfOpenMode mode) {
 
 bool pf_is_open(const PfFile *f) { return f->h != -1; }
 
+bool pf_is_disk_file(PfFile *f) { return f->h != -1; }   // pf_open takes regular files only
+
 void pf_close(PfFile *f) {
     if (f->h != -1) close(fd_of(f));
     f->h = -1;

@@ -84,6 +84,9 @@ bool pf_open(PfFile *f, const char *path, PfOpenMode mode) {
 
 bool pf_is_open(const PfFile *f) { return f->h != -1; }
 
+// Not part of pf_open: under Wine the call was seen to refresh the last-access time of files.
+bool pf_is_disk_file(PfFile *f) { return GetFileType(handle_of(f)) == FILE_TYPE_DISK; }
+
 void pf_close(PfFile *f) {
     if (f->h != -1) CloseHandle(handle_of(f));
     f->h = -1;
