@@ -62,9 +62,10 @@ bool output_folder(const char *drive, const char *dir, char *out) {
 // Why a stored name was refused, with the name as far as it is text.
 void refused_name(const EntryHead *e) {
     const char *why = storedname_problem(e->name, e->h[HDR_NAME_LENGTH]);
+    uint32_t length = e->h[HDR_NAME_LENGTH];   // at most MAX_NAME_LENGTH: the head reader's bound
     char name[MAX_NAME_LENGTH + 1];
-    memcpy(name, e->name, MAX_NAME_LENGTH);
-    name[MAX_NAME_LENGTH] = '\0';
+    memcpy(name, e->name, length);
+    name[length] = '\0';   // a name without its NUL ends here
     char text[sizeof failreason];
     snprintf(text, sizeof text, "格納名を拒否しました (%s)", why ? why : "パスが長すぎます");
     set_failreason(name, text);
