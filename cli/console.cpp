@@ -24,6 +24,39 @@ void con_put(FILE *f, const char *sjis) {
     }
 }
 
+void con_put_host_safe(FILE *f, const char *host) {
+    for (const unsigned char *p = (const unsigned char *)host; *p; p++) {
+        if (*p < 0x20 || *p == 0x7F) {
+            fprintf(f, "\\x%02x", *p);
+            continue;
+        }
+#ifndef _WIN32
+        // U+0080 to U+009F in UTF-8; on Windows these bytes are Shift-JIS characters.
+        if (*p == 0xC2 && p[1] >= 0x80 && p[1] <= 0x9F) {
+            fprintf(f, "\\u%04x", p[1]);
+            p++;
+            continue;
+        }
+#endif
+        fputc(*p, f);
+    }
+}
+
+void con_put_safe(FILE *f, const char *sjis) {
+    size_t n = strlen(sjis);
+    std::vector<char> host(3 * n + 1);
+    if (pf_text_to_host(sjis, host.data(), host.size())) {
+        con_put_host_safe(f, host.data());
+        return;
+    }
+    for (const unsigned char *p = (const unsigned char *)sjis; *p; p++) {
+        if (*p >= 0x20 && *p < 0x7F)
+            fputc(*p, f);
+        else
+            fprintf(f, "\\x%02x", *p);
+    }
+}
+
 const char *con_core_path(const char *arg, char *path) {
     char host[4 * PF_MAX_PATH + 1], wide[4 * PF_MAX_PATH + 1];
     if (con_arg_unmapped(arg)) return "ファイル名を Shift-JIS で表せません";

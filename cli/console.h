@@ -17,6 +17,12 @@ bool con_stderr_is_terminal();
 // Writes Shift-JIS text in the host's encoding (UTF-8 on Linux; the Windows console takes the
 // ANSI code page bytes as they are). Text without a host form is written with its bytes escaped.
 void con_put(FILE *f, const char *sjis);
+// Text that came from outside (stored names, the system's messages) for a terminal: control
+// characters are written as \xNN (and on Linux the C1 controls as \u00NN), so that the text
+// cannot move the cursor, change colours or overwrite what was printed before it.
+void con_put_safe(FILE *f, const char *sjis);
+// The same for text already in the host's encoding.
+void con_put_host_safe(FILE *f, const char *host);
 // Shows the Shift-JIS `prompt` on stderr and reads one line from standard input (a terminal)
 // without echoing it; the line end is removed. Echo goes off before the prompt appears, so an
 // answer typed as soon as it shows is neither echoed nor lost. False at the end of input or when

@@ -41,6 +41,8 @@ struct Outcome {
     bool stopped = false;
     bool explained = false;  // a failure whose message was already shown (passwordflag)
     uint32_t kept = 0;       // files that --wipe left in place
+    uint32_t times_failed = 0;   // files restored without their stored times
+    bool reason = false;     // the selection left a failure reason
 };
 
 int mode_of(CliCommand c) {
@@ -73,6 +75,8 @@ void result_text(int mode, const Outcome &r, char *out, size_t size) {
         snprintf(out, size, "暗号化に失敗しました。");
     else if (mode == JOB_DECRYPT && r.failed > 0 && !r.explained)
         snprintf(out, size, "ﾊﾟｽﾜｰﾄﾞが違うか,Zelkoのﾌｧｲﾙでないか,ﾌｧｲﾙが壊れているのでは？");
+    else if (mode == JOB_ERASE && r.failed > 0 && r.reason)
+        snprintf(out, size, "消去できませんでした。");   // the reason follows: not a damaged file
     else if (mode == JOB_ERASE && r.failed > 0)
         snprintf(out, size, "ﾌｧｲﾙが壊れているのでは？");
     else
@@ -92,14 +96,39 @@ void kept_line(const char *label, uint32_t kept) {
     con_put(stderr, "個のファイルを消去できなかったため残しました\n");
 }
 
-// One line per item: on stdout, or with -q only the failures, on stderr.
-void item_line(const CliOptions *o, const char *label, bool ok, const char *sjis) {
-    if (o->quiet && ok) return;
+// What the workers left about the item, after its fixed text: why it failed (the path or stored
+// name and the reason, from outside and so shown escaped), and times not restored.
+void put_details(FILE *f, bool ok, uint32_t times_failed) {
+    char host[4 * PF_MAX_PATH + 1], text[64];
+    if (!ok && failreason[0]) {
+        fputs(" (", f);
+        if (failwhat[0]) {
+            if (pf_path_to_host(failwhat, host, sizeof host))
+                con_put_host_safe(f, host);
+            else
+                con_put_safe(f, failwhat);
+            fputs(": ", f);
+        }
+        con_put_safe(f, failreason);
+        fputc(')', f);
+    }
+    if (times_failed > 0) {
+        snprintf(text, sizeof text, " (%u個のファイルの日時を復元できませんでした)",
+                 (unsigned)times_failed);
+        con_put(f, text);
+    }
+}
+
+// One line per item: on stdout, or with -q only the failures and warnings, on stderr.
+void item_line(const CliOptions *o, const char *label, bool ok, const char *sjis,
+               uint32_t times_failed = 0) {
+    if (o->quiet && ok && times_failed == 0) return;
     FILE *f = o->quiet ? stderr : stdout;
     side_clear_bar();
     fputs(label, f);
     fputs(": ", f);
     con_put(f, sjis);
+    put_details(f, ok, times_failed);
     fputc('\n', f);
     fflush(f);
 }
@@ -153,6 +182,8 @@ Outcome run_selection(int mode, bool bundle, uint32_t unmapped_before, const cha
     syori = stopflag = 0;
     passwordflag = 0;
     wipekept = 0;
+    timesfailed = 0;
+    clear_failreason();
     progress_start(mode);
     zelkofukugou(mode);
     side_clear_bar();
@@ -167,6 +198,8 @@ Outcome run_selection(int mode, bool bundle, uint32_t unmapped_before, const cha
     r.done = syori;
     r.stopped = stopbutton == 1;
     r.explained = passwordflag > 0;
+    r.times_failed = timesfailed;
+    r.reason = failreason[0] != '\0';
     if (mode == JOB_DECRYPT) {
         r.ok = stopflag == 0 && passwordflag == 0 && !r.stopped;
         r.failed = stopflag;
@@ -187,12 +220,14 @@ void add(Outcome *total, const Outcome &r) {
     total->stopped = total->stopped || r.stopped;
     total->explained = total->explained || r.explained;
     total->kept += r.kept;
+    total->reason = total->reason || r.reason;
 }
 
 Outcome failed_operand(const CliOptions *o, const Operand &op) {
     Outcome r;
     r.ok = false;
     r.failed = 1;
+    clear_failreason();   // nothing was run: the reason is the text itself
     item_line(o, op.arg, false, op.error);
     return r;
 }
@@ -213,7 +248,7 @@ Outcome run_each(const CliOptions *o, int mode, std::vector<Operand> &ops) {
         select_paths({op.path});
         Outcome r = run_selection(mode, false, unmapped, op.arg);
         result_text(mode, r, text, sizeof text);
-        item_line(o, op.arg, r.ok, text);
+        item_line(o, op.arg, r.ok, text, r.times_failed);
         add(&total, r);
     }
     return total;
@@ -236,7 +271,7 @@ Outcome run_bundle(const CliOptions *o, std::vector<Operand> &ops) {
     const char *label = r.ok && pf_path_to_host(archivefilepath, host, sizeof host) ? host
                                                                                    : ops[0].arg;
     result_text(JOB_ENCRYPT, r, text, sizeof text);
-    item_line(o, label, r.ok, text);
+    item_line(o, label, r.ok, text, r.times_failed);
     add(&total, r);
     return total;
 }

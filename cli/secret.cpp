@@ -35,29 +35,94 @@ int check(const char *first, const char *second, bool confirm) {
 // Host text (the locale's encoding) to Shift-JIS; false when a character has no Shift-JIS form.
 bool to_sjis(const char *host, char *out, size_t size) { return pf_text_from_host(host, out, size); }
 
-// The first line of the file, without its line end; *too_long when it runs past LINE_MAX bytes.
-bool first_line(const char *host_path, std::string *line, bool *too_long) {
-    FILE *f = fopen(host_path, "rb");
-    if (!f) return false;
-    int c;
-    while ((c = fgetc(f)) != EOF && c != '\n' && line->size() <= LINE_MAX) line->push_back((char)c);
-    bool ok = !ferror(f);
-    fclose(f);
+enum LineResult { LINE_OK, LINE_UNREADABLE, LINE_TOO_LONG, LINE_HAS_NUL };
+
+// The first line of the file, without its line end. Only a file on a disk is read: a named pipe
+// or a device would give nothing or block the read forever.
+LineResult first_line(const char *host_path, std::string *line) {
+    char path[PF_MAX_PATH];
+    unsigned char buf[256];
+    PfFile f;
+    if (!pf_path_from_host(host_path, path, sizeof path) || !pf_open(&f, path, PF_OPEN_READ))
+        return LINE_UNREADABLE;
+    if (!pf_is_disk_file(&f)) {
+        pf_close(&f);
+        return LINE_UNREADABLE;
+    }
+    bool end = false;
+    // A BOM and a CR LF may come on top of the longest line that is taken.
+    while (!end && line->size() <= LINE_MAX + 5) {
+        uint32_t got = pf_read(&f, buf, sizeof buf);
+        for (uint32_t i = 0; i < got && !end; i++) {
+            if (buf[i] == '\n') end = true;
+            else line->push_back((char)buf[i]);
+        }
+        if (got < sizeof buf) end = true;
+    }
+    pf_close(&f);
+    memset(buf, 0, sizeof buf);
     if (!line->empty() && line->back() == '\r') line->pop_back();
-    *too_long = line->size() > LINE_MAX;
+    if (line->size() > LINE_MAX) return LINE_TOO_LONG;
+    // A NUL would end the password there, and the rest of the line would silently not count.
+    if (line->find('\0') != std::string::npos) return LINE_HAS_NUL;
+    return LINE_OK;
+}
+
+// Whether `s` is well-formed UTF-8: shortest forms only, no surrogates, nothing past U+10FFFF.
+bool is_utf8(const std::string &s) {
+    size_t i = 0, n = s.size();
+    while (i < n) {
+        unsigned char c = (unsigned char)s[i];
+        size_t len = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3
+                                   : (c & 0xF8) == 0xF0 ? 4 : 0;
+        if (len == 0 || i + len > n) return false;
+        uint32_t cp = len == 1 ? c : c & (0x7F >> len);
+        for (size_t k = 1; k < len; k++) {
+            unsigned char t = (unsigned char)s[i + k];
+            if ((t & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (t & 0x3F);
+        }
+        static const uint32_t least[5] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < least[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        i += len;
+    }
+    return true;
+}
+
+// The line as Shift-JIS, read the same way on every system: text that is valid UTF-8 (after an
+// optional BOM) is UTF-8, anything else is already Shift-JIS. ASCII reads the same either way.
+bool line_to_sjis(const std::string &line, char *out, size_t size) {
+    static const char BOM[] = "\xEF\xBB\xBF";
+    bool bom = line.compare(0, 3, BOM) == 0;
+    std::string text = bom ? line.substr(3) : line;
+    bool ok = is_utf8(text) ? pf_text_from_utf8(text.c_str(), out, size)
+                            : !bom && pf_strcpy(out, size, text.c_str());
+    text.assign(text.size(), '\0');
     return ok;
 }
 
 int from_password_file(const char *host_path) {
     std::string line;
     char sjis[LINE_MAX + 1];
-    bool too_long = false;
-    if (con_arg_unmapped(host_path) || !first_line(host_path, &line, &too_long))
+    int r = 2;
+    if (con_arg_unmapped(host_path))
         return refuse("パスワードファイルを読めません: ", host_path);
-    if (too_long) return refuse("半角64文字以下のパスワードを入力してください", nullptr);
-    if (!to_sjis(line.c_str(), sjis, sizeof sjis))
-        return refuse("パスワードに Shift-JIS で表せない文字が含まれています", nullptr);
-    int r = check(sjis, "", false);
+    switch (first_line(host_path, &line)) {
+    case LINE_UNREADABLE:
+        r = refuse("パスワードファイルを読めません (通常のファイルではないか、開けません): ",
+                   host_path);
+        break;
+    case LINE_TOO_LONG: r = refuse("半角64文字以下のパスワードを入力してください", nullptr); break;
+    case LINE_HAS_NUL:
+        r = refuse("パスワードファイルの1行目に NUL 文字が含まれています: ", host_path);
+        break;
+    case LINE_OK:
+        if (!line_to_sjis(line, sjis, sizeof sjis))
+            r = refuse("パスワードに Shift-JIS で表せない文字が含まれています", nullptr);
+        else
+            r = check(sjis, "", false);
+        break;
+    }
     memset(sjis, 0, sizeof sjis);   // the password does not outlive the key
     line.assign(line.size(), '\0');
     return r;

@@ -39,14 +39,20 @@ void put_time(uint64_t ticks) {
     fputs(text, stdout);
 }
 
-// A stored name as the host writes paths ('/' on Linux); bytes that are not Shift-JIS are shown
-// escaped rather than as mojibake.
-void put_name(const char *name) {
+// A stored name as the host writes paths ('/' on Linux); control characters and bytes that are
+// not Shift-JIS are shown escaped rather than sent to the terminal or shown as mojibake. A name
+// that decryption would refuse is marked with the reason.
+void put_name(const ListEntry &e) {
     char host[4 * PF_MAX_PATH + 1];
-    if (pf_path_to_host(name, host, sizeof host))
-        fputs(host, stdout);
+    if (pf_path_to_host(e.name, host, sizeof host))
+        con_put_host_safe(stdout, host);
     else
-        con_put(stdout, name);
+        con_put_safe(stdout, e.name);
+    if (e.name_problem) {
+        con_put(stdout, "  [復号化しない名前: ");
+        con_put(stdout, e.name_problem);
+        fputc(']', stdout);
+    }
 }
 
 void put_entry(const ListEntry &e) {
@@ -62,7 +68,7 @@ void put_entry(const ListEntry &e) {
         con_put(stdout, e.is_compressed ? "圧縮" : "なし");
     }
     fputs("  ", stdout);
-    put_name(e.name);
+    put_name(e);
     fputc('\n', stdout);
 }
 

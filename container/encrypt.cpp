@@ -123,6 +123,7 @@ bool write_entry(const char *outpath, PfFile *out, PfTimes *times) {
     uint64_t size = 0;
     uint32_t attributes;
     char title[PF_MAX_PATH + 16];
+    pf_clear_error();
     bool ok = pf_seek_end(out);
     if (!ok) goto fail;
     snprintf(title, sizeof title, "暗号化 %s", filename);
@@ -156,6 +157,7 @@ bool write_entry(const char *outpath, PfFile *out, PfTimes *times) {
     pf_close(&in);
     return true;
 fail:
+    set_failreason_system(filepath);   // a read or write the system refused, if that was it
     zelkosyuuryou(&in, out, outpath);
     return false;
 }
@@ -180,7 +182,9 @@ bool storedname_screen(const char *name, const char *path) {
 }
 
 bool output_begin(const char *target, char *temp, PfFile *out) {
-    return tempfile_begin(target, temp, out);
+    if (tempfile_begin(target, temp, out)) return true;
+    set_failreason_system(target);
+    return false;
 }
 
 bool output_commit(const char *temp, const char *target, PfFile *out) {
@@ -192,6 +196,7 @@ bool output_commit(const char *temp, const char *target, PfFile *out) {
     pf_close(out);
     if (ok) ok = tempfile_replace(temp, target);
     if (!ok) {
+        set_failreason_system(target);
         filesakujyo(temp, WIPE_QUIET);
         stopflag++;
     }

@@ -19,3 +19,18 @@ extern int stopbutton;       // 1 once the user asked the job to stop
 extern int passwordflag;     // a failure was already explained to the user
 extern int openzelflag;      // 1 while a decrypted file is open for re-encryption
 extern uint32_t wipekept;    // sources or containers that the wipe after a job left in place
+
+// Why the current item failed, beyond the job's fixed texts: the name refused and why, or the
+// system's own error text (Shift-JIS; "" when nothing more is known). The command-line tool
+// prints it on the item's line and clears it per item; the window does not show it.
+extern char failreason[256];
+extern char failwhat[PF_MAX_PATH];   // the path or stored name it concerns ("" when none)
+// Sets `failwhat` and `failreason` (either may be null) unless the item already has a reason: the
+// first failure is the cause, what follows it is clean-up.
+void set_failreason(const char *what, const char *why);
+// Clears both, for the next item.
+void clear_failreason();
+// The same with the system's text for the platform call that has just failed.
+void set_failreason_system(const char *what);
+// Files restored complete whose stored times could not be given to them (kept, counted as done).
+extern uint32_t timesfailed;

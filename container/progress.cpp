@@ -5,6 +5,7 @@
 
 #include "container/filelist.h"
 #include "container/jobstate.h"
+#include "container/progress_skip.h"
 #include "platform/platform.h"
 #include "platform/winside.h"
 
@@ -42,3 +43,9 @@ void nprogresssyori() {
     ws_progress(count, text);
     kaisuu = 0;
 }
+
+namespace {
+void step(void *) { nprogresssyori(); }
+}  // namespace
+
+void nprogress_skip(uint64_t n) { progress_skip(n, nprogress, &kaisuu, &count, step, nullptr); }

@@ -13,5 +13,8 @@ extern uint32_t count;      // percent shown so far, 0 to 100
 void nprogressget();
 // One block of work done.
 void nprogresssyori();
+// n blocks passed over at once: the counters and the bar end as after n calls of nprogresssyori,
+// but only the calls that move the bar (at most 100) are made.
+void nprogress_skip(uint64_t n);
 // floor(size / 32) kept in 32 bits, as the progress totals count blocks.
 uint32_t blocks_of(uint64_t size);

@@ -44,32 +44,40 @@ bool is_device_name(const char *comp, size_t len) {
     return false;
 }
 
-// One path component between separators. Empty components (a leading '\', "\\", a trailing '\')
-// are refused, and so is one ending in a dot or a space: the system drops those characters, so
-// ".", "..", "... " and "a." never name what they seem to.
-bool component_ok(const char *comp, size_t len) {
-    if (len == 0) return false;
+// One path component between separators; null when it is fine, else why not. Empty components
+// (a leading '\', "\\", a trailing '\') are refused, and so is one ending in a dot or a space:
+// the system drops those characters, so ".", "..", "... " and "a." never name what they seem to.
+const char *component_problem(const char *comp, size_t len, bool first) {
+    if (len == 0) return first ? "絶対パスです" : "空のフォルダ名を含みます";
+    if (len == 2 && comp[0] == '.' && comp[1] == '.') return "「..」を含みます";
     char last = comp[len - 1];
-    if (last == '.' || last == ' ') return false;
-    return !is_device_name(comp, len);
+    if (last == '.' || last == ' ') return "末尾が「.」か空白の名前を含みます";
+    if (is_device_name(comp, len)) return "デバイス名を含みます";
+    return nullptr;
+}
+
+const char *char_problem(unsigned char c) {
+    if (c < 0x20) return "制御文字を含みます";
+    if (c == ':') return "「:」を含みます (ドライブ名か代替データストリーム)";
+    return "Windows の名前に使えない文字を含みます";
 }
 
 // Checks the NUL-terminated name byte by byte, stepping over double-byte characters.
-bool name_ok(const char *name) {
+const char *name_problem(const char *name) {
     const char *comp = name;
     size_t i = 0;
     for (;;) {
         unsigned char c = (unsigned char)name[i];
         if (c == 0 || c == '\\') {
-            if (!component_ok(comp, (size_t)(name + i - comp))) return false;
-            if (c == 0) return true;
+            const char *problem = component_problem(comp, (size_t)(name + i - comp), comp == name);
+            if (problem || c == 0) return problem;
             comp = name + i + 1;
             i++;
         } else if (pf_is_lead_byte(c)) {
-            if (!is_trail_byte((unsigned char)name[i + 1])) return false;
+            if (!is_trail_byte((unsigned char)name[i + 1])) return "Shift-JIS として正しくありません";
             i += 2;
         } else if (is_forbidden_char(c)) {
-            return false;
+            return char_problem(c);
         } else {
             i++;
         }
@@ -83,14 +91,17 @@ bool storedname_ok(const char *name) {
     return n > 0 && n < PF_MAX_PATH && name_ok(name);   // room for the NUL
 }
 
-bool storedname_join(const char *dir, const unsigned char *name, uint32_t name_length, char *out) {
+const char *storedname_problem(const unsigned char *name, uint32_t name_length) {
     // The writer counts the NUL in name_length; a name whose NUL is missing is not a name.
-    if (name_length < 2 || name_length > PF_MAX_PATH) return false;
-    const void *nul = memchr(name, 0, name_length);
-    if (!nul) return false;
+    if (name_length > PF_MAX_PATH) return "長すぎます";
+    if (name_length < 2 || name[0] == 0) return "空です";
+    if (!memchr(name, 0, name_length)) return "NUL で終わっていません";
+    return name_problem((const char *)name);
+}
+
+bool storedname_join(const char *dir, const unsigned char *name, uint32_t name_length, char *out) {
+    if (storedname_problem(name, name_length)) return false;
     const char *text = (const char *)name;
-    if (text[0] == 0) return false;
-    if (!name_ok(text)) return false;
     char joined[PF_MAX_PATH];
     if (!pf_strcpy(joined, sizeof joined, dir)) return false;
     if (!pf_strcat(joined, sizeof joined, text)) return false;

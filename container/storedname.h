@@ -12,3 +12,6 @@ bool storedname_join(const char *dir, const unsigned char *name, uint32_t name_l
 // The same screen for a name the encryptor is about to store (NUL-terminated, without the
 // folder): a name refused here could never be decrypted.
 bool storedname_ok(const char *name);
+// Why the stored name (its `name_length` bytes as read) would be refused by storedname_join
+// whatever the folder: a short Shift-JIS text, or null when the name itself is fine.
+const char *storedname_problem(const unsigned char *name, uint32_t name_length);

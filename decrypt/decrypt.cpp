@@ -2,6 +2,7 @@
 // with their stored names, times and attributes, then optionally wipes the container.
 #include "decrypt/decrypt.h"
 
+#include <stdio.h>
 #include <string.h>
 
 #include "container/encrypt.h"
@@ -58,9 +59,25 @@ bool output_folder(const char *drive, const char *dir, char *out) {
     return pf_strcpy(out, PF_MAX_PATH, applidir) && pf_strcat(out, PF_MAX_PATH, rel);
 }
 
+// Why a stored name was refused, with the name as far as it is text.
+void refused_name(const EntryHead *e) {
+    const char *why = storedname_problem(e->name, e->h[HDR_NAME_LENGTH]);
+    uint32_t length = e->h[HDR_NAME_LENGTH];   // at most MAX_NAME_LENGTH: the head reader's bound
+    char name[MAX_NAME_LENGTH + 1];
+    memcpy(name, e->name, length);
+    name[length] = '\0';   // a name without its NUL ends here
+    char text[sizeof failreason];
+    snprintf(text, sizeof text, "格納名を拒否しました (%s)", why ? why : "パスが長すぎます");
+    set_failreason(name, text);
+}
+
 // A folder entry: the folder and every missing folder above it.
 EntryResult restore_folder(Job *job, const char *path) {
-    if (!entry_make_folder(path)) return failed();
+    pf_clear_error();
+    if (!entry_make_folder(path)) {
+        set_failreason_system(path);
+        return failed();
+    }
     pf_strcpy(job->last, PF_MAX_PATH, path);
     return ENTRY_DONE;
 }
@@ -68,17 +85,18 @@ EntryResult restore_folder(Job *job, const char *path) {
 // A file entry. The body goes to a temporary file beside the target, which replaces the target
 // only once complete and flushed; any failure wipes and removes the temporary file.
 EntryResult restore_file(Job *job, PfFile *in, EntryStream *s, const EntryHead *e, char *path) {
-    uint32_t n = blocks_of(entry_size(e->h));
+    // A body that is not read still counts its blocks, in one step whatever size it declares.
+    uint64_t n = entry_blocks(e->h);
     if (strcmp(path, job->container) == 0) {
         ws_box("ファイル名と復号ファイル名が一致しています。\nファイル名を変更して下さい。",
                "復号化できません", WS_BOX_WARNING);
         passwordflag++;
-        progress_steps(n);
+        nprogress_skip(n);
         return failed();
     }
     pf_make_path(path);
     if (filenamesyori(path, 2) == 0) {   // stop, already counted
-        progress_steps(n);
+        nprogress_skip(n);
         return ENTRY_FAILED;
     }
     char temp[PF_MAX_PATH];
@@ -90,15 +108,20 @@ EntryResult restore_file(Job *job, PfFile *in, EntryStream *s, const EntryHead *
     if (!output_begin(path, temp, &out)) return failed();
     pf_strcat(title, sizeof title, job->shown);
     ws_title(title);
+    pf_clear_error();
     ok = e->h[HDR_IS_COMPRESSED] ? entry_inflate_body(in, &out, s, e->h, &HOOKS)
                                  : entry_copy_body(in, &out, s, e->h, &HOOKS);
-    entry_times(e->a, &times);
-    // The rename that puts the output in place keeps these times.
-    if (ok) ok = pf_set_times(&out, &times);
     if (!ok) {
+        // A write the system refused says why; a short read is a container cut short.
+        set_failreason_system(path);
+        if (stopbutton != 1) set_failreason(path, "ファイルが途中で切れているか壊れています");
         zelkosyuuryou(in, &out, temp);
         return ENTRY_FAILED;
     }
+    entry_times(e->a, &times);
+    // The rename that puts the output in place keeps these times. Times that cannot be set
+    // (a file system that refuses them) cost the entry nothing: the file is complete.
+    if (!pf_set_times(&out, &times)) timesfailed++;
     // A commit that fails has removed the temporary file and counted the failure itself.
     if (!output_commit(temp, path, &out)) return ENTRY_FAILED;
     pf_set_attributes(path, entry_attributes(e->a, ENTRY_SETTABLE_ATTRIBUTES));
@@ -118,9 +141,14 @@ EntryResult restore_entry(Job *job, PfFile *in) {
     entry_stream_begin(&s, b);
     // Every short read of the head fails: nothing is taken from unset bytes.
     EntryHead e;
-    if (entry_read_head(in, &s, MAX_SIZE_HIGH, &e, &HOOKS) != HEAD_READ) return failed();
+    EntryHeadResult head = entry_read_head(in, &s, MAX_SIZE_HIGH, &e, &HOOKS);
+    if (head == HEAD_CUT) set_failreason(job->container, "ファイルが途中で切れています");
+    if (head != HEAD_READ) return failed();
     char path[PF_MAX_PATH];
-    if (!storedname_join(job->outdir, e.name, e.h[HDR_NAME_LENGTH], path)) return failed();
+    if (!storedname_join(job->outdir, e.name, e.h[HDR_NAME_LENGTH], path)) {
+        refused_name(&e);
+        return failed();
+    }
     if (e.h[HDR_IS_FOLDER]) return restore_folder(job, path);
     return restore_file(job, in, &s, &e, path);
 }
@@ -143,6 +171,7 @@ void fukugousyori() {
         return;
     }
     if (!pf_open(&in, job.container, PF_OPEN_READ)) {
+        set_failreason_system(job.container);
         ws_box("ファイルオープンに失敗", job.container, WS_BOX_WARNING);
         stopflag++;
         return;

@@ -4,6 +4,7 @@
 
 #include <string.h>
 
+#include "container/storedname.h"
 #include "decrypt/entry.h"
 
 namespace {
@@ -55,6 +56,7 @@ ListStep list_next(ListReader *r, ListEntry *e) {
     uint32_t length = head.h[HDR_NAME_LENGTH];
     memcpy(e->name, head.name, length);
     e->name[length] = '\0';   // a name without its NUL still ends here
+    e->name_problem = storedname_problem(head.name, length);
     if (e->is_folder) return LIST_ENTRY;
     bool ok = e->is_compressed ? entry_inflate_body(&r->f, nullptr, &s, head.h, &hooks)
                                : skip_stored(r, e->size);

@@ -14,6 +14,7 @@ struct ListEntry {
     PfTimes times;                     // file entries: creation, last access, last write
     uint32_t attributes;               // file entries: the stored attribute bits
     char name[MAX_NAME_LENGTH + 1];    // the stored name, ended at its first NUL
+    const char *name_problem;          // why decryption would refuse the name; null: it would not
 };
 
 enum ListStep {

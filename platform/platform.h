@@ -37,6 +37,9 @@ enum PfOpenMode {
 
 bool pf_open(PfFile *f, const char *path, PfOpenMode mode);
 bool pf_is_open(const PfFile *f);
+// The open file is a file on a disk, not a device ("NUL", "CON", also as "nul.txt" on Windows) or
+// a pipe, which give nothing or block a read forever. On POSIX pf_open already refuses those.
+bool pf_is_disk_file(PfFile *f);
 void pf_close(PfFile *f);
 // Reads up to n bytes, looping over partial transfers; returns the count read (short at the end
 // of the file or on an error).
@@ -130,6 +133,16 @@ bool pf_path_to_host(const char *path, char *out, size_t size);
 // Shift-JIS text (messages, names) to the host's terminal encoding and back, for display and input.
 bool pf_text_to_host(const char *sjis, char *out, size_t size);
 bool pf_text_from_host(const char *host, char *out, size_t size);
+// UTF-8 text to Shift-JIS on every system; false when the text is not UTF-8, a character has no
+// exact Shift-JIS form, or the result does not fit.
+bool pf_text_from_utf8(const char *utf8, char *out, size_t size);
+
+// The system's own text (Shift-JIS) for the error of the platform call that just failed, read
+// from errno or GetLastError: call it before any other platform call (pf_exists and
+// pf_get_attributes excepted: they leave the error alone). "" when there is none.
+void pf_error_text(char *out, size_t size);
+// Forgets the last error, so that a later pf_error_text reports only what failed after it.
+void pf_clear_error();
 
 // Test hooks, defined only in the test programs (platform/testing/). When non-zero, the Nth
 // pf_write from now stores only part of its data and fails (a full disk); 0 turns it off.
@@ -140,3 +153,4 @@ extern uint32_t pf_fail_flush;       // when non-zero, pf_flush fails (the disk 
 // file there, as another program could while it is being read).
 extern void (*pf_after_read)(PfFile *f);
 extern uint32_t pf_fail_random;      // when non-zero, pf_random_bytes fails
+extern uint32_t pf_fail_set_times;   // when non-zero, setting a file's times fails

@@ -39,11 +39,12 @@ int overwrite_agreed(const char *path, const char *name) {
 }
 
 // Gives the complete temporary file its times and puts it in place of `target`, which the user
-// agreed to replace.
+// agreed to replace. Times the file system refuses do not cost the file: its content is whole.
 bool put_in_place(PfFile *out, const char *temp, const char *target, const uint32_t a[8]) {
     PfTimes t;
     entry_times(a, &t);
-    bool ok = pf_flush(out) && pf_set_times(out, &t);
+    bool ok = pf_flush(out);
+    if (ok) pf_set_times(out, &t);
     pf_close(out);
     return ok && tempfile_replace(temp, target);
 }

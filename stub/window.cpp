@@ -8,6 +8,7 @@
 #include "cipher/kagi.h"
 #include "cipher/password.h"
 #include "platform/win32/font_win32.h"
+#include "container/progress_skip.h"
 
 int kakuninflag = 0;
 uint32_t kaisuu, count;
@@ -200,16 +201,10 @@ void nprogresssyori(uint32_t nprogress) {
     }
 }
 
+namespace {
+void skip_step(void *nprogress) { nprogresssyori(*static_cast<uint32_t *>(nprogress)); }
+}  // namespace
+
 void nprogress_skip(uint64_t n, uint32_t nprogress) {
-    while (n > 0 && count < 100) {
-        // Calls from here to the one that moves the bar.
-        uint32_t to_move = kaisuu + 1 >= nprogress ? 1 : nprogress - kaisuu;
-        if (n < to_move) {
-            kaisuu += static_cast<uint32_t>(n);
-            return;
-        }
-        kaisuu += to_move - 1;
-        n -= to_move;
-        nprogresssyori(nprogress);
-    }
+    progress_skip(n, nprogress, &kaisuu, &count, skip_step, &nprogress);
 }

@@ -354,6 +354,61 @@ TEST_F(Cli, PasswordsFollowTheLengthRulesInShiftJisBytes) {
     }
 }
 
+// One Japanese password written three ways. Text that is valid UTF-8 (a BOM or not) is UTF-8,
+// anything else is Shift-JIS, on every system; the bytes are spelled out so that the sources'
+// own encoding plays no part.
+const char *const PASSWORD_UTF8 = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE3\x83\x91"
+                                  "\xE3\x82\xB9\xE3\x83\xAF\xE3\x83\xBC\xE3\x83\x89";
+const char *const PASSWORD_SJIS = "\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\x83\x70\x83\x58\x83\x8F\x81\x5B"
+                                  "\x83\x68";
+
+TEST_F(Cli, PasswordFileIsUtf8OrShiftJisAlikeOnEverySystem) {
+    ASSERT_TRUE(write_file(at("doc.txt"), "same key"));
+    ASSERT_TRUE(write_file(root + SEP + "utf8.txt", std::string(PASSWORD_UTF8) + "\n"));
+    ASSERT_TRUE(write_file(root + SEP + "bom.txt", "\xEF\xBB\xBF" + std::string(PASSWORD_UTF8)));
+    ASSERT_TRUE(write_file(root + SEP + "sjis.txt", std::string(PASSWORD_SJIS) + "\r\n"));
+    CliRun r = zelko({"encrypt", "--password-file", root + SEP + "utf8.txt", at("doc.txt")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char *file : {"utf8.txt", "bom.txt", "sjis.txt"}) {
+        SCOPED_TRACE(file);
+        std::string back = at(std::string("back-") + file);
+        r = decrypt({"-o", back, at("doc.txt.zel")}, root + SEP + file);
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_EQ(read_file(back + SEP + "doc.txt"), "same key");
+    }
+}
+
+TEST_F(Cli, PasswordFileThatCouldMisleadIsRefused) {
+    ASSERT_TRUE(write_file(at("doc.txt"), "x"));
+    // A NUL would cut the password short: "12345678" would then open the container.
+    std::string pwfile = root + SEP + "zero.txt";
+    ASSERT_TRUE(write_file(pwfile, std::string("12345678\0ABCDEFGH\n", 18)));
+    CliRun r = zelko({"encrypt", "--password-file", pwfile, at("doc.txt")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(contains(r.err, "NUL")) << r.err;
+    EXPECT_FALSE(exists(at("doc.txt.zel")));
+    // A BOM promises UTF-8: what follows it must be UTF-8.
+    ASSERT_TRUE(write_file(pwfile, "\xEF\xBB\xBF" + std::string(PASSWORD_SJIS)));
+    r = zelko({"encrypt", "--password-file", pwfile, at("doc.txt")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_FALSE(exists(at("doc.txt.zel")));
+    // A named pipe nobody writes to would block the read forever, a device gives nothing or
+    // blocks too; a folder is no file either.
+#ifdef _WIN32
+    const std::vector<std::string> not_files = {"NUL", root + SEP + "nul.txt", dir};
+#else
+    std::string fifo = root + SEP + "pipe";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::vector<std::string> not_files = {fifo, "/dev/null", dir};
+#endif
+    for (const std::string &bad_file : not_files) {
+        r = zelko({"encrypt", "--password-file", bad_file, at("doc.txt")});
+        EXPECT_EQ(r.status, 2) << bad_file;
+        EXPECT_TRUE(contains(r.err, HOST("パスワードファイルを読めません"))) << r.err;
+    }
+    EXPECT_FALSE(exists(at("doc.txt.zel")));
+}
+
 TEST_F(Cli, BadUsageExitsWithTwoBeforeTouchingAnything) {
     std::string f = at("f.txt");
     ASSERT_TRUE(write_file(f, "f"));
@@ -545,3 +600,77 @@ TEST_F(Cli, NamesWithoutShiftJisFormFailWithoutMojibake) {
 #endif
 
 }  // namespace
+
+namespace {
+
+void make_readonly(const std::string &path) {
+#ifdef _WIN32
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY);
+#else
+    chmod(path.c_str(), 0444);
+#endif
+}
+
+}  // namespace
+
+// A failed item's line keeps the fixed text and adds what really happened.
+TEST_F(Cli, FailedItemsSayWhy) {
+    // A folder in the way of the restored file: the system's refusal, not a wrong password.
+    ASSERT_TRUE(write_file(at("a.txt"), "text"));
+    ASSERT_EQ(encrypt({at("a.txt")}).status, 0);
+    ASSERT_TRUE(make_dir(at("out")));
+    ASSERT_TRUE(make_dir(at("out") + SEP + "a.txt"));
+    CliRun r = decrypt({"--overwrite", "-o", at("out"), at("a.txt.zel")});
+    EXPECT_EQ(r.status, 1);
+    std::string fixed = HOST("ﾊﾟｽﾜｰﾄﾞが違うか,Zelkoのﾌｧｲﾙでないか,ﾌｧｲﾙが壊れているのでは？");
+    size_t at_reason = r.out.find(fixed + " (" + at("out") + SEP + "a.txt: ");
+    EXPECT_NE(at_reason, std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(")", at_reason + fixed.size() + at("out").size() + 10), std::string::npos)
+        << r.out;
+
+    // A read-only file with no terminal to confirm on is left alone, and not called damaged.
+    ASSERT_TRUE(write_file(at("keep.txt"), "keep"));
+    make_readonly(at("keep.txt"));
+    r = zelko({"erase", at("keep.txt")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(contains(r.out, at("keep.txt") + ": " + HOST("消去できませんでした。 (") +
+                                    at("keep.txt") + ": " +
+                                    HOST("読み込み専用ファイルのため消去しませんでした)")))
+        << r.out;
+    EXPECT_FALSE(contains(r.out, HOST("壊れている"))) << r.out;
+    EXPECT_EQ(read_file(at("keep.txt")), "keep");
+
+    // The next item starts clean: its line has no reason left over from the last.
+    ASSERT_TRUE(write_file(at("gone.txt"), "gone"));
+    r = zelko({"erase", at("keep.txt"), at("gone.txt"), at("missing.txt")});
+    EXPECT_TRUE(contains(r.out, at("gone.txt") + ": " + HOST("1個のファイルを消去しました。") + EOL))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, at("missing.txt") + ": " + HOST("ファイルオープンに失敗") + EOL))
+        << r.out;
+}
+
+#ifndef _WIN32
+// Names with terminal controls can be made on Linux, and end up stored in a container. `list`
+// shows them escaped and marked, and decryption refuses them, saying which and why.
+TEST_F(Cli, StoredNamesWithControlsAreShownEscapedAndRefused) {
+    ASSERT_TRUE(make_dir(at("t")));
+    ASSERT_TRUE(write_file(at("t/a\x1b[31mred"), "red"));
+    ASSERT_TRUE(write_file(at("t/a\rb"), "cr"));
+    ASSERT_TRUE(write_file(at("t/plain.txt"), "plain"));
+    ASSERT_EQ(encrypt({"--bundle", at("t")}).status, 0);
+    CliRun r = zelko({"list", "--password-file", pw(), at("t.zel")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.find_first_of("\x1b\r"), std::string::npos) << r.out;
+    const std::string mark = u8"  [復号化しない名前: 制御文字を含みます]\n";
+    EXPECT_TRUE(contains(r.out, "  t/a\\x1b[31mred" + mark)) << r.out;
+    EXPECT_TRUE(contains(r.out, "  t/a\\x0db" + mark)) << r.out;
+    EXPECT_TRUE(contains(r.out, "  t/plain.txt\n")) << r.out;
+
+    r = decrypt({"-o", at("back"), at("t.zel")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out.find_first_of("\x1b\r"), std::string::npos) << r.out;
+    EXPECT_TRUE(contains(r.out, u8"(t/a\\x"))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, u8": 格納名を拒否しました (制御文字を含みます))")) << r.out;
+}
+#endif

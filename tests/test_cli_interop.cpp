@@ -104,6 +104,52 @@ TEST_F(CliInterop, WindowsContainersOpenOnLinux) {
     expect_same_tree(at("back"));
 }
 
+// One password file handed to both builds gives one key: UTF-8 (with or without a BOM) and
+// Shift-JIS are told apart by their bytes, not by the system reading them.
+TEST_F(CliInterop, OnePasswordFileOpensOnBothSystems) {
+    const std::string files[] = {root + "/pw-utf8.txt", root + "/pw-sjis.txt", root + "/pw-bom.txt"};
+    ASSERT_TRUE(write_file(files[2], "\xEF\xBB\xBF" + std::string(PASSWORD_UTF8) + "\r\n"));
+    const std::string from_linux = at(u8"表計算ソフト.txt"), from_windows = at(u8"写真/表紙.jpg");
+    CliRun r = run_program(ZELKO_CLI, {"encrypt", "--password-file", files[1], from_linux}, "", root);
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = run_program(ZELKO_WINE_RUN,
+                    {ZELKO_OTHER_CLI, "encrypt", "--password-file", winpath(files[0]),
+                     winpath(from_windows)},
+                    "", root);
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    for (const std::string &file : files) {
+        SCOPED_TRACE(file);
+        std::string back = root + "/back" + std::to_string(&file - files);
+        r = run_program(ZELKO_WINE_RUN,
+                        {ZELKO_OTHER_CLI, "decrypt", "--password-file", winpath(file), "-o",
+                         winpath(back + "/w"), winpath(from_linux + ".zel")},
+                        "", root);
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_EQ(read_file(back + u8"/w/表計算ソフト.txt"), read_file(from_linux));
+        r = run_program(ZELKO_CLI,
+                        {"decrypt", "--password-file", file, "-o", back + "/l", from_windows + ".zel"},
+                        "", root);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(read_file(back + u8"/l/表紙.jpg"), read_file(from_windows));
+    }
+}
+
+// A name with terminal controls, possible on Linux, reaches the Windows tool's `list` escaped
+// and marked as one that decryption refuses.
+TEST_F(CliInterop, WindowsListShowsALinuxControlNameEscaped) {
+    ASSERT_TRUE(make_dir(at("t")));
+    ASSERT_TRUE(write_file(at("t/a\x1b[31mred"), "red"));
+    CliRun r = linux_zelko("encrypt", {"--bundle", at("t")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = windows_zelko("list", {at("t.zel")});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << r.out;
+    // The tool's own text is Shift-JIS on Windows: the mark as its bytes.
+    EXPECT_NE(r.out.find("t\\a\\x1b[31mred  [" "\x95\x9c\x8d\x86\x89\xbb\x82\xb5\x82\xc8\x82\xa2"),
+              std::string::npos)
+        << r.out;
+}
+
 #endif
 
 }  // namespace

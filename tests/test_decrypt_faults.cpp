@@ -59,6 +59,9 @@ TEST_F(DecryptFaults, FullDiskAtAnyWriteKeepsTheOldFileAndLeavesNoPartialOutput)
                 EXPECT_EQ(syori, faulted ? 0u : 1u);
                 EXPECT_EQ(stopflag, faulted ? 1u : 0u);
                 if (faulted) {
+                    // The system's own words for the full disk, about the file being restored.
+                    EXPECT_STRNE(failreason, "");
+                    EXPECT_EQ(std::string(failwhat), t.at("a.txt"));
                     std::vector<std::string> expected = {"c.zel"};
                     if (existing) expected.insert(expected.begin(), "a.txt");
                     EXPECT_EQ(list_tree(t.path()), expected);
@@ -90,6 +93,8 @@ TEST_F(DecryptFaults, OutputThatCannotBeCreatedFailsAtOnce) {
     pf_fail_open_write = 0;
     EXPECT_EQ(syori, 0u);
     EXPECT_EQ(stopflag, 1u);
+    EXPECT_STRNE(failreason, "");
+    EXPECT_EQ(std::string(failwhat), tmp.at("a.txt"));
     EXPECT_EQ(file_bytes(tmp.at("a.txt")), kOld);
     EXPECT_EQ(list_tree(tmp.path()), (std::vector<std::string>{"a.txt", "c.zel"}));
 }
@@ -114,4 +119,26 @@ TEST_F(DecryptFaults, StopButtonDuringABodyKeepsWhatWasRestoredBefore) {
     EXPECT_EQ(file_bytes(tmp.at("a.txt")), kOld);
     EXPECT_EQ(file_bytes(tmp.at("first.txt")), random_bytes(96, 5));
     EXPECT_EQ(list_tree(tmp.path()), (std::vector<std::string>{"a.txt", "c.zel", "first.txt"}));
+}
+
+// Times the file system refuses cost nothing of a file decrypted in full: it is kept, in place of
+// the old one, and counted as done with a warning.
+TEST_F(DecryptFaults, TimesThatCannotBeSetKeepTheRestoredFile) {
+    reset_job();
+    ScriptedWindow w;
+    w.answers.push_back(WS_YES);
+    set_password("faults");
+    std::string container = tmp.at("c.zel");
+    ASSERT_TRUE(write_file(container, write_entry(file_entry("a.txt", "new content")) +
+                                          write_entry(file_entry("b.txt", "second"))));
+    ASSERT_TRUE(write_file(tmp.at("a.txt"), kOld));
+    pf_fail_set_times = 1;
+    decrypt(container);
+    pf_fail_set_times = 0;
+    EXPECT_EQ(syori, 2u);
+    EXPECT_EQ(stopflag, 0u);
+    EXPECT_EQ(timesfailed, 2u);
+    EXPECT_EQ(file_bytes(tmp.at("a.txt")), "new content");
+    EXPECT_EQ(file_bytes(tmp.at("b.txt")), "second");
+    EXPECT_EQ(list_tree(tmp.path()), (std::vector<std::string>{"a.txt", "b.txt", "c.zel"}));
 }

@@ -1,6 +1,8 @@
 // Containers made to hurt: stored names that reach outside the target folder or that the system
 // cannot take, decompression bombs, sizes that lie, and containers cut short at every section.
 // Each is written here with the cipher core, so it deciphers correctly and only its content is bad.
+#include <time.h>
+
 #include "tests/test_decrypt_support.h"
 
 using namespace dec;
@@ -191,5 +193,33 @@ TEST_F(Hostile, ContainerCutShortAnywhereFailsCleanly) {
                       (std::vector<std::string>{"in\\", "in\\c.zel", "in\\good.txt"}));
             EXPECT_EQ(std::string(filepath), t.at("in\\c.zel"));
         }
+    }
+}
+
+// An entry that declares 2^37 - 1 bytes and is never read (its name is the container's own, or
+// taken and the job stopped) passes over its billions of blocks in one step, not one by one.
+TEST_F(Hostile, HugeBodyThatIsNotReadIsSkippedInOneStep) {
+    EntrySpec e = file_entry("c.zel", "");
+    e.h[HDR_SIZE_LOW] = 0xFFFFFFFFu;
+    e.h[HDR_SIZE_HIGH] = MAX_SIZE_HIGH;
+    const std::string own_name = write_entry(e);
+    e.name = std::string("taken.txt", 10);
+    e.h[HDR_NAME_LENGTH] = 10;
+    const std::string taken = write_entry(e);
+    ASSERT_TRUE(write_file(tmp.at("in\\taken.txt"), "kept"));
+    for (const std::string *bytes : {&own_name, &taken}) {
+        SCOPED_TRACE(bytes == &own_name ? "own name" : "name taken");
+        reset_job();
+        nprogress = 1u << 20;
+        window.answers.push_back(WS_CANCEL);   // the conflict: stop
+        clock_t start = clock();
+        run(*bytes);
+        double seconds = (double)(clock() - start) / CLOCKS_PER_SEC;
+        EXPECT_LT(seconds, 2.0);   // block by block it takes several seconds even unsanitized
+        EXPECT_EQ(syori, 0u);
+        EXPECT_EQ(stopflag, 1u);
+        EXPECT_EQ(count, 100u);    // the bar still ends as if the body had been read
+        EXPECT_EQ(file_bytes(tmp.at("in\\taken.txt")), "kept");
+        window.answers.clear();
     }
 }

@@ -113,6 +113,9 @@ inline void reset_job() {
     count = 0;
     pf_fail_write_after = 0;
     pf_fail_open_write = 0;
+    pf_fail_set_times = 0;
+    timesfailed = 0;
+    clear_failreason();
 }
 
 // Decrypts `path` as job control would, with `folder` set to its folder.

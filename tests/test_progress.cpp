@@ -78,6 +78,51 @@ TEST(Progress, Preparation) {
     EXPECT_EQ(blocks_of(31), 0u);
 }
 
+// Skipping n blocks at once ends exactly where n single steps end: the same bar positions and
+// counter texts, the same count of calls since the last move; the skip makes at most 100 steps.
+TEST(Progress, SkipEndsWhereSingleStepsEnd) {
+    struct Case {
+        uint32_t nprogress, kaisuu, count;
+        uint64_t n;
+    } cases[] = {
+        {2, 0, 0, 250},     // reaches 100 percent, then only counts
+        {7, 5, 10, 1},      // one call short of a move
+        {7, 5, 10, 2},      // exactly the move
+        {7, 5, 10, 30},     // moves and a remainder
+        {0, 0, 0, 50},      // every call moves
+        {3, 9, 4, 5},       // already past the threshold: the next call moves
+        {10, 0, 100, 25},   // the bar is full: calls only count
+        {1000, 999, 99, 1000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.nprogress << " " << c.kaisuu << " " << c.count << " "
+                                        << c.n);
+        ScriptedWindow stepped;
+        nprogress = c.nprogress;
+        kaisuu = c.kaisuu;
+        count = c.count;
+        for (uint64_t i = 0; i < c.n; i++) nprogresssyori();
+        uint32_t want_kaisuu = kaisuu, want_count = count;
+        ScriptedWindow skipped;
+        kaisuu = c.kaisuu;
+        count = c.count;
+        nprogress_skip(c.n);
+        EXPECT_EQ(kaisuu, want_kaisuu);
+        EXPECT_EQ(count, want_count);
+        EXPECT_EQ(skipped.percents, stepped.percents);
+        EXPECT_EQ(skipped.counter_texts, stepped.counter_texts);
+    }
+    // A body of 2^37 - 1 bytes: billions of blocks, a full bar and the calls counted in 32 bits.
+    ScriptedWindow w;
+    nprogress = 1000;
+    kaisuu = 0;
+    count = 0;
+    nprogress_skip(((1ull << 37) - 1) / 32);
+    EXPECT_EQ(count, 100u);
+    EXPECT_EQ(w.percents.size(), 100u);
+    EXPECT_EQ(kaisuu, static_cast<uint32_t>(((1ull << 37) - 1) / 32 - 100 * 1000));
+}
+
 // Ticks per encryption: one per whole block stored (none for the tail); for a compressed body,
 // one per started 32 bytes read; for an item skipped, floor(blocks / 100).
 TEST(Progress, EncryptionTicks) {

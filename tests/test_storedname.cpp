@@ -103,3 +103,36 @@ TEST(StoredName, LengthAndTerminator) {
     const unsigned char one[] = {'a', 0};
     EXPECT_FALSE(storedname_join(longdir.c_str(), one, 2, out));
 }
+
+// The reason given for a refusal (shown by `list` and on the command line) names the real fault,
+// and a name that is taken has none.
+TEST(StoredName, ProblemSaysWhy) {
+    struct Case {
+        std::string name;
+        const char *problem;
+    } cases[] = {
+        {"a.txt", nullptr},
+        {"資料\\表", nullptr},
+        {"", "空です"},
+        {"\\a.txt", "絶対パスです"},
+        {"\\\\server\\share", "絶対パスです"},
+        {"sub\\\\a.txt", "空のフォルダ名を含みます"},
+        {"sub\\..\\..\\a.txt", "「..」を含みます"},
+        {"a.", "末尾が「.」か空白の名前を含みます"},
+        {"sub\\CON.txt", "デバイス名を含みます"},
+        {"a\x1b[31mred", "制御文字を含みます"},
+        {"a\rb", "制御文字を含みます"},
+        {"C:\\a.txt", "「:」を含みます (ドライブ名か代替データストリーム)"},
+        {"a?b", "Windows の名前に使えない文字を含みます"},
+        {std::string("\x83", 1), "Shift-JIS として正しくありません"},
+    };
+    for (const Case &c : cases) {
+        const char *got = storedname_problem((const unsigned char *)c.name.c_str(),
+                                             (uint32_t)c.name.size() + 1);
+        EXPECT_STREQ(got, c.problem) << c.name;
+        char out[PF_MAX_PATH];
+        EXPECT_EQ(join(c.name, out), c.problem == nullptr) << c.name;
+    }
+    const unsigned char no_nul[4] = {'a', 'b', 'c', 'd'};
+    EXPECT_STREQ(storedname_problem(no_nul, 4), "NUL で終わっていません");
+}

@@ -80,8 +80,10 @@ int filesakujyo(const char *path, int mode) {
     }
     if (attributes & PF_ATTR_READONLY) {
         if (ws_box("読み込み専用ファイルですが、消去してもよいですか", path, WS_BOX_YESNO_DEFNO) !=
-            WS_YES)
+            WS_YES) {
+            set_failreason(path, "読み込み専用ファイルのため消去しませんでした");
             return 0;
+        }
         pf_set_attributes(path, PF_ATTR_NORMAL);
     }
     // A fresh generator seed for every wipe, even two within one millisecond.
@@ -92,7 +94,9 @@ int filesakujyo(const char *path, int mode) {
 
     bool complete = true;
     for (int pass = 0; pass < randomflag; pass++) {
+        pf_clear_error();
         int r = wipe_pass(path);
+        if (r != 1) set_failreason_system(path);
         if (r == 0) {
             if (mode == WIPE_COUNTED) stopflag++;
             return 0;
@@ -105,7 +109,8 @@ int filesakujyo(const char *path, int mode) {
     PfFile f;
     pf_open(&f, path, PF_OPEN_TRUNCATE);
     pf_close(&f);
-    pf_delete(path);
+    pf_clear_error();
+    if (!pf_delete(path)) set_failreason_system(path);
     // Only a file that is really gone counts as erased.
     bool gone = !pf_exists(path);
     if (mode == WIPE_COUNTED) {

@@ -105,6 +105,8 @@ bool pf_open(PfFile *f, const char *path, PfOpenMode mode) {
 
 bool pf_is_open(const PfFile *f) { return f->h != -1; }
 
+bool pf_is_disk_file(PfFile *f) { return f->h != -1; }   // pf_open takes regular files only
+
 void pf_close(PfFile *f) {
     if (f->h != -1) close(fd_of(f));
     f->h = -1;
@@ -171,13 +173,21 @@ bool pf_get_times(PfFile *f, PfTimes *t) {
 }
 
 bool pf_set_times(PfFile *f, const PfTimes *t) {
+    if (pf_fault_set_times()) {
+        errno = EPERM;
+        return false;
+    }
     struct timespec ts[2] = {timespec_of(t->access), timespec_of(t->write)};
     return futimens(fd_of(f), ts) == 0;
 }
 
+// The two questions leave errno alone: a missing name is an answer, not the error to report.
 uint32_t pf_get_attributes(const char *path) {
     struct stat st;
-    return host_stat(path, &st) ? pf_attributes_of(&st) : PF_INVALID_ATTRIBUTES;
+    int saved = errno;
+    uint32_t a = host_stat(path, &st) ? pf_attributes_of(&st) : PF_INVALID_ATTRIBUTES;
+    errno = saved;
+    return a;
 }
 
 // Only the read-only bit is kept (as the absence of every write permission); hidden, system and
@@ -196,7 +206,10 @@ bool pf_set_attributes(const char *path, uint32_t attributes) {
 
 bool pf_exists(const char *path) {
     struct stat st;
-    return host_stat(path, &st);
+    int saved = errno;
+    bool found = host_stat(path, &st);
+    errno = saved;
+    return found;
 }
 
 bool pf_delete(const char *path) {

@@ -2,6 +2,7 @@
 // lead-byte test. A name that has no exact form on the other side is refused, never mangled.
 #include <errno.h>
 #include <iconv.h>
+#include <stdio.h>
 #include <string.h>
 
 #include "platform/posix/posix_internal.h"
@@ -84,4 +85,21 @@ bool pf_text_to_host(const char *sjis, char *out, size_t size) {
 
 bool pf_text_from_host(const char *host, char *out, size_t size) {
     return convert("CP932", "UTF-8", host, out, size);
+}
+
+bool pf_text_from_utf8(const char *utf8, char *out, size_t size) {
+    return convert_exactly("CP932", "UTF-8", utf8, out, size);
+}
+
+void pf_clear_error() { errno = 0; }
+
+// strerror speaks the C library's locale: English unless the program chose another, and then
+// UTF-8, which is turned into Shift-JIS like any host text.
+void pf_error_text(char *out, size_t size) {
+    int code = errno;
+    if (size == 0) return;
+    out[0] = '\0';
+    if (code == 0) return;
+    const char *text = strerror(code);
+    if (!pf_text_from_host(text, out, size)) snprintf(out, size, "errno %d", code);
 }

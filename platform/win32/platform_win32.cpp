@@ -3,6 +3,9 @@
 // exception: they read the wide names and take only those with an exact Shift-JIS form.
 #include <windows.h>
 
+#include <stdio.h>
+#include <string.h>
+
 #include "platform/pf_internal.h"
 #include "platform/win32/names_win32.h"
 
@@ -100,6 +103,9 @@ bool pf_open(PfFile *f, const char *path, PfOpenMode mode) {
 
 bool pf_is_open(const PfFile *f) { return f->h != -1; }
 
+// Not part of pf_open: under Wine the call was seen to refresh the last-access time of files.
+bool pf_is_disk_file(PfFile *f) { return GetFileType(handle_of(f)) == FILE_TYPE_DISK; }
+
 void pf_close(PfFile *f) {
     if (f->h != -1) CloseHandle(handle_of(f));
     f->h = -1;
@@ -156,17 +162,28 @@ bool pf_get_times(PfFile *f, PfTimes *t) {
 }
 
 bool pf_set_times(PfFile *f, const PfTimes *t) {
+    if (pf_fault_set_times()) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return false;
+    }
     FILETIME c = to_filetime(t->creation), a = to_filetime(t->access), w = to_filetime(t->write);
     return SetFileTime(handle_of(f), &c, &a, &w) != 0;
 }
 
-uint32_t pf_get_attributes(const char *path) { return GetFileAttributesA(path); }
+// The two questions leave the last error alone: a missing name is an answer, not the error to
+// report.
+uint32_t pf_get_attributes(const char *path) {
+    DWORD saved = GetLastError();
+    DWORD a = GetFileAttributesA(path);
+    SetLastError(saved);
+    return a;
+}
 
 bool pf_set_attributes(const char *path, uint32_t attributes) {
     return SetFileAttributesA(path, attributes) != 0;
 }
 
-bool pf_exists(const char *path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
+bool pf_exists(const char *path) { return pf_get_attributes(path) != INVALID_FILE_ATTRIBUTES; }
 
 bool pf_delete(const char *path) { return DeleteFileA(path) != 0; }
 
@@ -226,3 +243,40 @@ bool pf_path_from_host(const char *host, char *out, size_t size) { return pf_str
 bool pf_path_to_host(const char *path, char *out, size_t size) { return pf_strcpy(out, size, path); }
 bool pf_text_to_host(const char *sjis, char *out, size_t size) { return pf_strcpy(out, size, sjis); }
 bool pf_text_from_host(const char *host, char *out, size_t size) { return pf_strcpy(out, size, host); }
+
+// Through UTF-16, refusing best-fit look-alikes: a character must come back exactly as it was.
+bool pf_text_from_utf8(const char *utf8, char *out, size_t size) {
+    if (size == 0) return false;
+    out[0] = '\0';
+    int wide_len = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8, -1, NULL, 0);
+    if (wide_len <= 0) return false;
+    WCHAR *wide = (WCHAR *)HeapAlloc(GetProcessHeap(), 0, (SIZE_T)wide_len * 2 * sizeof(WCHAR));
+    if (!wide) return false;
+    WCHAR *back = wide + wide_len;
+    BOOL used_default = FALSE;
+    bool ok = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8, -1, wide, wide_len) ==
+              wide_len;
+    int n = ok ? WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, wide, -1, out, (int)size, NULL,
+                                     &used_default)
+               : 0;
+    ok = n > 0 && !used_default &&
+         MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, out, -1, back, wide_len) == wide_len &&
+         memcmp(back, wide, (size_t)wide_len * sizeof(WCHAR)) == 0;
+    HeapFree(GetProcessHeap(), 0, wide);
+    if (!ok) out[0] = '\0';
+    return ok;
+}
+
+void pf_clear_error() { SetLastError(NO_ERROR); }
+
+// The system's message in the ANSI code page, without its line end.
+void pf_error_text(char *out, size_t size) {
+    DWORD code = GetLastError();
+    if (size == 0) return;
+    out[0] = '\0';
+    if (code == NO_ERROR) return;
+    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL, code,
+                             0, out, (DWORD)size, NULL);
+    while (n > 0 && (out[n - 1] == '\r' || out[n - 1] == '\n' || out[n - 1] == ' ')) out[--n] = '\0';
+    if (n == 0) snprintf(out, size, "error %lu", (unsigned long)code);
+}
