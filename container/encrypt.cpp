@@ -175,6 +175,11 @@ void skipped_progress() {
 
 bool storedname_screen(const char *name, const char *path) {
     if (storedname_ok(name)) return true;
+    size_t n = strlen(name);
+    const char *why = n < PF_MAX_PATH
+                          ? storedname_problem((const unsigned char *)name, (uint32_t)n + 1)
+                          : "長すぎます";
+    set_failreason(name, why);
     ws_box("Windows で使えない名前のため暗号化しません (復号化できなくなります)", path,
            WS_BOX_WARNING);
     stopflag++;

@@ -88,7 +88,7 @@ const char *name_problem(const char *name) {
 
 bool storedname_ok(const char *name) {
     size_t n = strlen(name);
-    return n > 0 && n < PF_MAX_PATH && name_ok(name);   // room for the NUL
+    return n > 0 && n < PF_MAX_PATH && !name_problem(name);   // room for the NUL
 }
 
 const char *storedname_problem(const unsigned char *name, uint32_t name_length) {
