@@ -2,6 +2,7 @@
 // passwords, name conflicts, erase, bundles, list and digest, on Linux and under Wine.
 #include <gtest/gtest.h>
 
+#include "tests/support/entry_writer.h"
 #include "tests/test_cli_process.h"
 #include "version.h"
 
@@ -650,14 +651,15 @@ TEST_F(Cli, FailedItemsSayWhy) {
 }
 
 #ifndef _WIN32
-// Names with terminal controls can be made on Linux, and end up stored in a container. `list`
-// shows them escaped and marked, and decryption refuses them, saying which and why.
+// A container from elsewhere may store names with terminal controls (our encryptor refuses to
+// write them). `list` shows them escaped and marked, and decryption refuses them, saying which
+// and why.
 TEST_F(Cli, StoredNamesWithControlsAreShownEscapedAndRefused) {
-    ASSERT_TRUE(make_dir(at("t")));
-    ASSERT_TRUE(write_file(at("t/a\x1b[31mred"), "red"));
-    ASSERT_TRUE(write_file(at("t/a\rb"), "cr"));
-    ASSERT_TRUE(write_file(at("t/plain.txt"), "plain"));
-    ASSERT_EQ(encrypt({"--bundle", at("t")}).status, 0);
+    dec::set_password("correct horse");
+    ASSERT_TRUE(write_file(at("t.zel"), dec::write_entry(dec::folder_entry("t")) +
+                                            dec::write_entry(dec::file_entry("t\\a\x1b[31mred", "red")) +
+                                            dec::write_entry(dec::file_entry("t\\a\rb", "cr")) +
+                                            dec::write_entry(dec::file_entry("t\\plain.txt", "plain"))));
     CliRun r = zelko({"list", "--password-file", pw(), at("t.zel")});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.find_first_of("\x1b\r"), std::string::npos) << r.out;

@@ -3,6 +3,7 @@
 // needed; the Linux build's test drives both programs.
 #include <gtest/gtest.h>
 
+#include "tests/support/entry_writer.h"
 #include "tests/test_cli_process.h"
 
 namespace {
@@ -134,14 +135,14 @@ TEST_F(CliInterop, OnePasswordFileOpensOnBothSystems) {
     }
 }
 
-// A name with terminal controls, possible on Linux, reaches the Windows tool's `list` escaped
-// and marked as one that decryption refuses.
-TEST_F(CliInterop, WindowsListShowsALinuxControlNameEscaped) {
-    ASSERT_TRUE(make_dir(at("t")));
-    ASSERT_TRUE(write_file(at("t/a\x1b[31mred"), "red"));
-    CliRun r = linux_zelko("encrypt", {"--bundle", at("t")});
-    ASSERT_EQ(r.status, 0) << r.err;
-    r = windows_zelko("list", {at("t.zel")});
+// A stored name with terminal controls (written here straight with the Linux build's cipher,
+// since our encryptor refuses such names) reaches the Windows tool's `list` escaped and marked
+// as one that decryption refuses.
+TEST_F(CliInterop, WindowsListShowsAControlNameEscaped) {
+    dec::set_password(PASSWORD_SJIS);
+    ASSERT_TRUE(write_file(at("t.zel"), dec::write_entry(dec::folder_entry("t")) +
+                                            dec::write_entry(dec::file_entry("t\\a\x1b[31mred", "red"))));
+    CliRun r = windows_zelko("list", {at("t.zel")});
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << r.out;
     // The tool's own text is Shift-JIS on Windows: the mark as its bytes.
