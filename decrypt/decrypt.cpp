@@ -58,9 +58,19 @@ bool output_folder(const char *drive, const char *dir, char *out) {
     return pf_strcpy(out, PF_MAX_PATH, applidir) && pf_strcat(out, PF_MAX_PATH, rel);
 }
 
+// The folders of an entry's path, made one at a time below the output folder. A link on the way
+// (or as the file's own name) fails the entry with a box saying why; nothing is written.
+bool path_ready(const Job *job, const char *path, bool folder) {
+    EntryPath r = entry_make_path(job->outdir, path, folder);
+    if (r == PATH_LINK)
+        ws_box("リンク(シンボリックリンクやジャンクション)を通しては書き込みません", path,
+               WS_BOX_WARNING);
+    return r == PATH_READY;
+}
+
 // A folder entry: the folder and every missing folder above it.
 EntryResult restore_folder(Job *job, const char *path) {
-    if (!entry_make_folder(path)) return failed();
+    if (!path_ready(job, path, true)) return failed();
     pf_strcpy(job->last, PF_MAX_PATH, path);
     return ENTRY_DONE;
 }
@@ -76,7 +86,10 @@ EntryResult restore_file(Job *job, PfFile *in, EntryStream *s, const EntryHead *
         progress_steps(n);
         return failed();
     }
-    pf_make_path(path);
+    if (!path_ready(job, path, false)) {
+        progress_steps(n);
+        return failed();
+    }
     if (filenamesyori(path, 2) == 0) {   // stop, already counted
         progress_steps(n);
         return ENTRY_FAILED;

@@ -44,6 +44,14 @@ bool refuse_readonly(const char *path) {
     return true;
 }
 
+// Writing never goes through a symbolic link or junction named `path`: the open is refused.
+bool refuse_link(const char *path) {
+    DWORD a = GetFileAttributesA(path);
+    if (a == INVALID_FILE_ATTRIBUTES || !(a & FILE_ATTRIBUTE_REPARSE_POINT)) return false;
+    SetLastError(ERROR_ACCESS_DENIED);
+    return true;
+}
+
 void copy_find_data(const WIN32_FIND_DATAA &fd, PfFindData *out) {
     pf_strcpy(out->name, sizeof out->name, fd.cFileName);   // both hold MAX_PATH bytes
     out->attributes = fd.dwFileAttributes;
@@ -71,7 +79,7 @@ bool pf_open(PfFile *f, const char *path, PfOpenMode mode) {
             SetLastError(ERROR_ACCESS_DENIED);
             return false;
         }
-        if (refuse_readonly(path)) return false;
+        if (refuse_readonly(path) || refuse_link(path)) return false;
     }
     HANDLE h = CreateFileA(path, access, 0, NULL, disposition, FILE_ATTRIBUTE_NORMAL, NULL);
     if (h == INVALID_HANDLE_VALUE) return false;
@@ -147,6 +155,18 @@ bool pf_set_attributes(const char *path, uint32_t attributes) {
 }
 
 bool pf_exists(const char *path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
+
+// Opened for no data access, which no other opener's sharing refuses; a link is opened itself.
+uint32_t pf_link_count(const char *path) {
+    HANDLE h = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
+                           NULL);
+    if (h == INVALID_HANDLE_VALUE) return 0;
+    BY_HANDLE_FILE_INFORMATION info;
+    bool ok = GetFileInformationByHandle(h, &info) != 0;
+    CloseHandle(h);
+    return ok ? info.nNumberOfLinks : 0;
+}
 
 bool pf_delete(const char *path) { return DeleteFileA(path) != 0; }
 
