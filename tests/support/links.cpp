@@ -31,10 +31,15 @@ bool unix_symlink(const std::string &link, const std::string &target) {
     if (!CreateProcessA("Z:\\bin\\ln", &cmd[0], NULL, NULL, FALSE, 0, NULL, folder.c_str(), &si,
                         &pi))
         return false;
-    WaitForSingleObject(pi.hProcess, 10000);
+    // The handle Wine returns for a Unix process is signalled at once, not when it ends: wait
+    // for the link itself.
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
-    return GetFileAttributesA(link.c_str()) != INVALID_FILE_ATTRIBUTES;
+    for (int i = 0; i < 1000; i++) {
+        if (GetFileAttributesA(link.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+        Sleep(10);
+    }
+    return false;
 }
 #endif
 
@@ -55,8 +60,13 @@ bool make_symlink(const std::string &link, const std::string &target, LinkKind k
     std::string t = target;
     for (char &c : t)
         if (c == '/') c = '\\';
-    DWORD flags = (kind == LINK_TO_FOLDER ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0) | 0x2;
-    if (CreateSymbolicLinkA(link.c_str(), t.c_str(), flags)) return true;
+    // Looked up at run time: the build targets systems older than symbolic links.
+    typedef BOOLEAN(WINAPI * CreateLink)(LPCSTR, LPCSTR, DWORD);
+    CreateLink create = reinterpret_cast<CreateLink>(
+        reinterpret_cast<void *>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "CreateSymbolicLinkA")));
+    // 1: a link to a folder; 2: allowed without privilege where developer mode is on.
+    DWORD flags = (kind == LINK_TO_FOLDER ? 1u : 0u) | 2u;
+    if (create && create(link.c_str(), t.c_str(), flags)) return true;
     *why = "CreateSymbolicLinkA failed (error " + std::to_string(GetLastError()) + ")";
     return false;
 #else
