@@ -2,7 +2,6 @@
 #include "tests/support/links.h"
 
 #include "platform/platform.h"
-#include "tests/support/fs.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -19,6 +18,12 @@ std::string with_slashes(std::string s) {
 }
 
 #ifdef _WIN32
+// Kept apart from fs.cpp, whose helpers clash with the process tests' own.
+bool under_wine() {
+    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version") != NULL;
+}
+
 // Runs /bin/ln in the link's folder: Wine starts Unix programs that CreateProcess is given.
 bool unix_symlink(const std::string &link, const std::string &target) {
     size_t cut = link.find_last_of('\\');
@@ -48,7 +53,7 @@ bool unix_symlink(const std::string &link, const std::string &target) {
 bool make_symlink(const std::string &link, const std::string &target, LinkKind kind,
                   std::string *why) {
 #ifdef _WIN32
-    if (running_under_wine()) {
+    if (under_wine()) {
         if (kind == LINK_TO_FILE) {
             *why = "Wine reports a Unix symbolic link to a file as a plain file";
             return false;
