@@ -7,7 +7,7 @@ CMAKE_GEN := -G Ninja
 JOBS ?= 2
 
 .PHONY: all setup native sanitize windows test test-native test-sanitize test-windows run bench clean \
-        fuzz test-fuzz
+        fuzz fuzz-build test-fuzz
 
 all: native windows
 
@@ -38,21 +38,23 @@ test-sanitize: sanitize windows
 test-windows: windows
 	scripts/with-display.sh scripts/wine-session.sh ctest --test-dir build/win --output-on-failure -j $(JOBS)
 
-# The container reader's fuzz target (clang, libFuzzer with ASan and UBSan): seeded from the
-# fixture containers, it keeps what it learns in build/fuzz/corpus and writes any input that
-# breaks it to build/fuzz/artifacts/. `make fuzz` runs it for FUZZ_TIME seconds; the tests run a
-# short bounded pass.
+# The container reader's fuzz target (clang, libFuzzer with ASan and UBSan), seeded from the
+# fixture containers. `make fuzz` explores for FUZZ_TIME seconds, keeping what it learns in
+# build/fuzz/corpus and writing any input that breaks it to build/fuzz/artifacts/. The tests only
+# replay the seeds, once each, so a test run is repeatable.
 FUZZ_TIME ?= 60
-fuzz: setup
+fuzz-build: setup
 	CC=clang-14 CXX=clang++-14 cmake -S . -B build/fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DZELKO_FUZZ=ON
 	cmake --build build/fuzz --target fuzz_container fuzz_corpus -j $(JOBS)
+
+fuzz: fuzz-build
 	mkdir -p build/fuzz/corpus build/fuzz/artifacts
 	build/fuzz/fuzz/fuzz_container -max_total_time=$(FUZZ_TIME) -timeout=60 -print_final_stats=1 \
 	  -artifact_prefix=build/fuzz/artifacts/ build/fuzz/corpus build/fuzz/fuzz/seeds
 
-test-fuzz:
-	$(MAKE) fuzz FUZZ_TIME=20
+test-fuzz: fuzz-build
+	build/fuzz/fuzz/fuzz_container -timeout=60 build/fuzz/fuzz/seeds/*
 
 test: test-native test-sanitize test-fuzz test-windows
 

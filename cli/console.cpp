@@ -26,6 +26,7 @@ void con_put(FILE *f, const char *sjis) {
 
 const char *con_core_path(const char *arg, char *path) {
     char host[4 * PF_MAX_PATH + 1], wide[4 * PF_MAX_PATH + 1];
+    if (con_arg_unmapped(arg)) return "ファイル名を Shift-JIS で表せません";
     if (!con_full_path(arg, host, sizeof host)) return "パスが長すぎます (260バイトまで)";
     if (pf_path_from_host(host, path, PF_MAX_PATH)) return nullptr;
     // Converted into a larger buffer it fits: the name is fine, the path is too long.

@@ -5,6 +5,12 @@
 #include <stddef.h>
 #include <stdio.h>
 
+// The program's arguments in the host's form. On Windows they are read from the wide command line
+// and converted to Shift-JIS exactly; an argument without that form is replaced by its shown form
+// (see con_arg_unmapped). Elsewhere argv is kept as it is.
+void con_args(int *argc, char ***argv);
+// True for an argument that con_args could not convert: it names no file and is only shown.
+bool con_arg_unmapped(const char *arg);
 // Standard input / standard error is an interactive terminal.
 bool con_stdin_is_terminal();
 bool con_stderr_is_terminal();

@@ -10,6 +10,11 @@
 
 #include "platform/platform.h"
 
+// The arguments are host (UTF-8) text; names without a Shift-JIS form are refused where they are
+// turned into core paths.
+void con_args(int *, char ***) {}
+bool con_arg_unmapped(const char *) { return false; }
+
 bool con_stdin_is_terminal() { return isatty(0) == 1; }
 bool con_stderr_is_terminal() { return isatty(2) == 1; }
 

@@ -3,9 +3,54 @@
 
 #include <windows.h>
 
+#include <shellapi.h>
+#include <stdlib.h>
 #include <string.h>
+#include <wchar.h>
 
 #include "platform/platform.h"
+#include "platform/win32/names_win32.h"
+
+// Arguments that have no Shift-JIS form, by address (their shown text could be a real name).
+static char **unmapped_args;
+static int unmapped_count;
+
+// The ANSI argv would carry best-fit names ("café.txt" as "cafe.txt", perhaps another file):
+// the arguments are taken from the wide command line instead. When that cannot be read, argv is
+// kept.
+void con_args(int *argc, char ***argv) {
+    int n = 0;
+    LPWSTR *wide = CommandLineToArgvW(GetCommandLineW(), &n);
+    if (!wide) return;
+    char **args = static_cast<char **>(calloc((size_t)n + 1, sizeof(char *)));
+    unmapped_args = static_cast<char **>(calloc((size_t)n + 1, sizeof(char *)));
+    if (!args || !unmapped_args) {
+        LocalFree(wide);
+        return;
+    }
+    for (int i = 0; i < n; i++) {
+        size_t size = 2 * wcslen(wide[i]) + 1;   // at most two bytes per character
+        size_t shown = 9 * wcslen(wide[i]) + 1;  // "[U+XXXXX]" per character
+        args[i] = static_cast<char *>(malloc(shown));
+        if (!args[i]) {
+            LocalFree(wide);
+            return;   // argv kept; what was made stays allocated until the end
+        }
+        if (pfw_name_from_wide(wide[i], args[i], size) != PFW_NAME_OK) {
+            pfw_name_for_display(wide[i], args[i], shown);
+            unmapped_args[unmapped_count++] = args[i];
+        }
+    }
+    LocalFree(wide);
+    *argc = n;
+    *argv = args;
+}
+
+bool con_arg_unmapped(const char *arg) {
+    for (int i = 0; i < unmapped_count; i++)
+        if (unmapped_args[i] == arg) return true;
+    return false;
+}
 
 static bool is_console(DWORD which) {
     DWORD mode;
@@ -51,6 +96,7 @@ static size_t end_without_separators(const char *s) {
 }
 
 bool con_full_path(const char *host, char *out, size_t size) {
+    if (con_arg_unmapped(host)) return false;
     DWORD n = GetFullPathNameA(host, (DWORD)size, out, nullptr);
     if (n == 0 || n >= size)
         return false;

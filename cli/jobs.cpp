@@ -41,6 +41,7 @@ struct Outcome {
     bool ok = true;
     bool stopped = false;
     bool explained = false;  // a failure whose message was already shown (passwordflag)
+    uint32_t kept = 0;       // files that --wipe left in place
 };
 
 int mode_of(CliCommand c) {
@@ -77,6 +78,19 @@ void result_text(int mode, const Outcome &r, char *out, size_t size) {
         snprintf(out, size, "ﾌｧｲﾙが壊れているのでは？");
     else
         snprintf(out, size, "やり直して下さい。");
+}
+
+// The files that --wipe could not remove, after the reason was shown (a read-only file with no
+// terminal to confirm it, or a failed wipe): the run did not do all it was asked to.
+void kept_line(const char *label, uint32_t kept) {
+    side_clear_bar();
+    con_put(stderr, "zelko: ");
+    if (label) {
+        fputs(label, stderr);
+        fputs(": ", stderr);
+    }
+    fprintf(stderr, "%u", (unsigned)kept);
+    con_put(stderr, "個のファイルを消去できなかったため残しました\n");
 }
 
 // One line per item: on stdout, or with -q only the failures, on stderr.
@@ -148,6 +162,7 @@ Outcome run_selection(int mode, bool bundle, uint32_t unmapped_before, const cha
     uint32_t unmapped = pf_unmapped_names - unmapped_before;
     syori = stopflag = 0;
     passwordflag = 0;
+    wipekept = 0;
     progress_start(mode);
     zelkofukugou(mode);
     side_clear_bar();
@@ -157,6 +172,8 @@ Outcome run_selection(int mode, bool bundle, uint32_t unmapped_before, const cha
         fprintf(stderr, ": %u ", (unsigned)unmapped);
         con_put(stderr, "個の名前を Shift-JIS で表せないため処理できませんでした\n");
     }
+    if (wipekept > 0) kept_line(label, wipekept);
+    r.kept = wipekept;
     report_links(label);
     r.done = syori;
     r.stopped = stopbutton == 1;
@@ -180,6 +197,7 @@ void add(Outcome *total, const Outcome &r) {
     total->ok = total->ok && r.ok;
     total->stopped = total->stopped || r.stopped;
     total->explained = total->explained || r.explained;
+    total->kept += r.kept;
 }
 
 Outcome failed_operand(const CliOptions *o, const Operand &op) {
@@ -348,6 +366,7 @@ int jobs_run(const CliOptions *o) {
         result_text(mode, total, text, sizeof text);
         con_put(stdout, text);
         fputc('\n', stdout);
+        if (total.kept > 0) kept_line(nullptr, total.kept);
     }
-    return total.ok ? 0 : 1;
+    return total.ok && total.kept == 0 ? 0 : 1;
 }

@@ -2,11 +2,13 @@
 #include <stdio.h>
 
 #include "cli/args.h"
+#include "cli/console.h"
 #include "cli/jobs.h"
 #include "cli/show.h"
 
 int main(int argc, char **argv) {
     CliOptions o;
+    con_args(&argc, &argv);
     int r = args_parse(argc, argv, &o);
     if (r != 0) return r;
     switch (o.command) {

@@ -52,7 +52,7 @@ int from_password_file(const char *host_path) {
     std::string line;
     char sjis[LINE_MAX + 1];
     bool too_long = false;
-    if (!first_line(host_path, &line, &too_long))
+    if (con_arg_unmapped(host_path) || !first_line(host_path, &line, &too_long))
         return refuse("パスワードファイルを読めません: ", host_path);
     if (too_long) return refuse("半角64文字以下のパスワードを入力してください", nullptr);
     if (!to_sjis(line.c_str(), sjis, sizeof sjis))
@@ -65,7 +65,7 @@ int from_password_file(const char *host_path) {
 
 int from_key_file(const char *host_path) {
     char path[PF_MAX_PATH], text[44];
-    if (!pf_path_from_host(host_path, path, sizeof path))
+    if (con_arg_unmapped(host_path) || !pf_path_from_host(host_path, path, sizeof path))
         return refuse("ファイル名を Shift-JIS で表せないか、長すぎます: ", host_path);
     if (digest_text(path, text) != 0) return refuse("エラーが発生しました: ", host_path);
     return check(text, "", false);

@@ -71,7 +71,9 @@ int on_box(void *, const char *text, const char *caption, WsBoxKind kind) {
     case WS_BOX_YESNO_DEFNO:
     case WS_BOX_YESNO_WARNING:
     case WS_BOX_YESNO_PLAIN:
-        return side.ask ? ask_yes_no() : WS_NO;
+        if (side.ask) return ask_yes_no();
+        con_put(stderr, "zelko: 端末がないため「いいえ」として続けます\n");
+        return WS_NO;
     default:
         return WS_OK;
     }

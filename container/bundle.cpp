@@ -30,6 +30,21 @@ static bool member_write(const char *rel, const char *tmp, PfFile *out,
     return pf_is_open(out) && stopflag == failed;
 }
 
+// Every name the bundle would store passes the decryptor's screen; each refused one is reported
+// and counted. One refused name means no bundle at all, rather than one that lacks a member.
+static bool names_storable() {
+    bool ok = true;
+    char path[PF_MAX_PATH];
+    const char *lists[2] = {memory2, memory};
+    for (const char *list : lists) {
+        for (const char *p = list; *p; p += strlen(p) + 1) {
+            if (!list_item_path(path, p)) pf_strcpy(path, sizeof path, p);
+            if (!storedname_screen(p, path)) ok = false;
+        }
+    }
+    return ok;
+}
+
 bool bundle_write() {
     char tmp[PF_MAX_PATH];
     PfFile out;
@@ -37,6 +52,7 @@ bool bundle_write() {
     bool whole = true;   // every member so far is in the bundle
     // Nothing listed (every item was skipped): no empty bundle replaces anything.
     if (!memory || !memory2 || (!*memory && !*memory2)) return false;
+    if (!names_storable()) return false;
     if (!zelkofilemeisakusei(archivefilepath, archivefilepath, filename, 1)) return false;
     if (!output_begin(archivefilepath, tmp, &out)) {
         ws_box("ファイルオープンに失敗", archivefilepath, WS_BOX_WARNING);

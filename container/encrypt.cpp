@@ -10,6 +10,7 @@
 #include "container/jobstate.h"
 #include "container/naming.h"
 #include "container/progress.h"
+#include "container/storedname.h"
 #include "container/stubimage.h"
 #include "container/tempfile.h"
 #include "platform/winside.h"
@@ -19,6 +20,7 @@
 namespace {
 
 const char OPEN_FAILED[] = "ファイルオープンに失敗";
+const char SOURCE_CHANGED[] = "読み込み中にファイルが変更されたため中止します";
 
 void ticks(uint32_t n) {
     for (uint32_t i = 0; i < n; i++) nprogresssyori();
@@ -101,6 +103,17 @@ bool write_stored(EntryWriter *e, PfFile *in, PfFile *out, uint64_t size) {
     return true;
 }
 
+// The source is still what it was when its reading began: the same size and last-write time,
+// and nothing left to read after it. A source that changed meanwhile would be stored incomplete
+// (and then perhaps wiped).
+bool source_unchanged(PfFile *in, uint64_t size, const PfTimes *start) {
+    unsigned char extra;
+    uint64_t now_size = 0;
+    PfTimes now;
+    return pf_read(in, &extra, 1) == 0 && pf_size(in, &now_size) && now_size == size &&
+           pf_get_times(in, &now) && now.write == start->write;
+}
+
 // Writes one complete file entry for `filepath` at the end of `out` and reads the input's times
 // into `times`. On any failure runs the clean-up path on `outpath` (counted) and returns false;
 // on success nothing is counted yet.
@@ -132,9 +145,13 @@ bool write_entry(const char *outpath, PfFile *out, PfTimes *times) {
          entry_write_header(&e, out, size, static_cast<uint32_t>(strlen(filename) + 1), 0,
                             assyukuflag == 1 ? 1 : 0) &&
          entry_write_attributes(&e, out, times, attributes) &&
-         entry_write_name(&e, out, filename) &&
-         (assyukuflag == 1 ? write_compressed(&e, &in, out, size)
-                           : write_stored(&e, &in, out, size));
+         entry_write_name(&e, out, filename);
+    if (!ok) goto fail;
+    ok = assyukuflag == 1 ? write_compressed(&e, &in, out, size) : write_stored(&e, &in, out, size);
+    if (stopbutton != 1 && !source_unchanged(&in, size, times)) {
+        ws_box(SOURCE_CHANGED, filepath, WS_BOX_WARNING);
+        ok = false;
+    }
     if (!ok) goto fail;
     pf_close(&in);
     return true;
@@ -153,6 +170,14 @@ void skipped_progress() {
 }
 
 }  // namespace
+
+bool storedname_screen(const char *name, const char *path) {
+    if (storedname_ok(name)) return true;
+    ws_box("Windows で使えない名前のため暗号化しません (復号化できなくなります)", path,
+           WS_BOX_WARNING);
+    stopflag++;
+    return false;
+}
 
 bool output_begin(const char *target, char *temp, PfFile *out) {
     return tempfile_begin(target, temp, out);
@@ -210,6 +235,13 @@ void zelkosyori() {
         stopflag++;
         return;
     }
+    char name[PF_MAX_PATH], ext[PF_MAX_PATH];
+    pf_splitpath(filepath, nullptr, nullptr, name, ext);
+    pf_strcat(name, sizeof name, ext);   // both parts come from filepath: together they fit
+    if (!storedname_screen(name, filepath)) {
+        skipped_progress();
+        return;
+    }
     if (!zelkofilemeisakusei(filepath, target, filename, 0)) {
         skipped_progress();   // already counted by the naming step
         return;
@@ -224,6 +256,8 @@ void zelkosyori() {
     if (timestampflag == 1) pf_set_times(&out, &times);
     if (!output_commit(temp, target, &out)) return;
     // Only now, with the output complete, on disk and in place, may the source go.
-    if (asakujyoflag == 1 && (archiveflag == 0 || openzelflag == 1)) filesakujyo(filepath, WIPE_QUIET);
+    if (asakujyoflag == 1 && (archiveflag == 0 || openzelflag == 1) &&
+        !filesakujyo(filepath, WIPE_QUIET))
+        wipekept++;
     syori++;
 }

@@ -13,3 +13,4 @@ uint32_t stopflag;
 int stopbutton;
 int passwordflag;
 int openzelflag;
+uint32_t wipekept;

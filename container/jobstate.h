@@ -18,3 +18,4 @@ extern uint32_t stopflag;    // items failed or skipped in this job
 extern int stopbutton;       // 1 once the user asked the job to stop
 extern int passwordflag;     // a failure was already explained to the user
 extern int openzelflag;      // 1 while a decrypted file is open for re-encryption
+extern uint32_t wipekept;    // sources or containers that the wipe after a job left in place

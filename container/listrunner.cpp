@@ -38,32 +38,13 @@ static void run_files(int mode) {
     }
 }
 
-// Equal as file names: byte for byte, except that single-byte letters match in either case
-// (the Windows file system ignores case). Double-byte characters are compared whole, so a trail
-// byte that looks like a letter is never folded.
-static bool same_name(const char *a, const char *b) {
-    for (;;) {
-        unsigned char x = (unsigned char)*a, y = (unsigned char)*b;
-        if (pf_is_lead_byte(x)) {
-            if (x != y || a[1] != b[1] || a[1] == 0) return x == y && a[1] == b[1];
-            a += 2, b += 2;
-            continue;
-        }
-        if (x >= 'A' && x <= 'Z') x += 'a' - 'A';
-        if (y >= 'A' && y <= 'Z') y += 'a' - 'A';
-        if (x != y) return false;
-        if (x == 0) return true;
-        a++, b++;
-    }
-}
-
 // Wipes the sources of a complete bundle. The bundle may have replaced a file of the selection
 // (the user chose to overwrite it); that name is now the bundle and is kept.
 static void wipe_sources(const char *bundlepath) {
     for (const char *p = memory; *p; p = next_name(p)) {
-        if (!list_item_path(filepath, p) || same_name(filepath, bundlepath)) continue;
+        if (!list_item_path(filepath, p) || pf_name_compare(filepath, bundlepath) == 0) continue;
         ws_title("削除中");
-        filesakujyo(filepath, WIPE_QUIET);
+        if (!filesakujyo(filepath, WIPE_QUIET)) wipekept++;
     }
 }
 

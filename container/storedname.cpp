@@ -78,6 +78,11 @@ bool name_ok(const char *name) {
 
 }  // namespace
 
+bool storedname_ok(const char *name) {
+    size_t n = strlen(name);
+    return n > 0 && n < PF_MAX_PATH && name_ok(name);   // room for the NUL
+}
+
 bool storedname_join(const char *dir, const unsigned char *name, uint32_t name_length, char *out) {
     // The writer counts the NUL in name_length; a name whose NUL is missing is not a name.
     if (name_length < 2 || name_length > PF_MAX_PATH) return false;

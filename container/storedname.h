@@ -9,3 +9,6 @@
 // length, absolute, with a drive, UNC or "\\?\" prefix, a ".." component, a colon, a reserved
 // device name, or a joined path over 260 bytes. The scan steps over double-byte characters.
 bool storedname_join(const char *dir, const unsigned char *name, uint32_t name_length, char *out);
+// The same screen for a name the encryptor is about to store (NUL-terminated, without the
+// folder): a name refused here could never be decrypted.
+bool storedname_ok(const char *name);

@@ -166,6 +166,6 @@ void fukugousyori() {
     pf_close(&in);
     if (result != ENTRY_END) return;
     // Every output was flushed and closed when its entry ended, so the container may go.
-    if (fsakujyoflag == 1) filesakujyo(job.container, WIPE_QUIET);
+    if (fsakujyoflag == 1 && !filesakujyo(job.container, WIPE_QUIET)) wipekept++;
     if (job.last[0]) pf_strcpy(filepath, PF_MAX_PATH, job.last);
 }

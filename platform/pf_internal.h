@@ -13,6 +13,10 @@ bool pf_make_one_dir(const char *path);
 uint32_t pf_fault_write_allowance(uint32_t n, bool *fail);
 // True when opens for writing are made to fail.
 bool pf_fault_open_write();
+// True when flushes are made to fail.
+bool pf_fault_flush();
+// Called after every read with the file just read (the test hook pf_after_read).
+void pf_fault_after_read(PfFile *f);
 
 // Index of the first byte after the root of `path` ("C:\", "\", "\\server\share\" or nothing).
 size_t pf_root_length(const char *path);

@@ -91,7 +91,9 @@ bool pf_find_first(PfFind *s, const char *pattern, PfFindData *out);
 bool pf_find_next(PfFind *s, PfFindData *out);
 void pf_find_close(PfFind *s);
 // Entries that a search skipped because their host name has no Shift-JIS form (or holds a '\');
-// it only grows, so a walker can compare it before and after to report them. Always 0 on Windows.
+// it only grows, so a walker can compare it before and after to report them. On Windows the
+// search reads wide names and skips those without an exact Shift-JIS form, never listing them
+// under a best-fit name.
 extern uint32_t pf_unmapped_names;
 
 uint32_t pf_tick_count();                 // milliseconds since the system started
@@ -114,6 +116,14 @@ bool pf_profile_set(const char *section, const char *key, const char *value, con
 // left unchanged) when the result would not fit.
 bool pf_strcpy(char *dst, size_t size, const char *src);
 bool pf_strcat(char *dst, size_t size, const char *src);
+// Compares the first an bytes of a with the first bn bytes of b (stopping early at a NUL) as
+// Windows compares file names: single-byte letters without regard to case, double-byte
+// characters byte for byte, so a trail byte that looks like a letter is never folded.
+// Negative, zero or positive, ordering names as the folded bytes do.
+int pf_name_compare(const char *a, size_t an, const char *b, size_t bn);
+inline int pf_name_compare(const char *a, const char *b) {
+    return pf_name_compare(a, (size_t)-1, b, (size_t)-1);
+}
 
 // Names as the host shows them. On Windows these copy; on POSIX they convert between the core's
 // Shift-JIS form with '\' and the host's UTF-8 names with '/'. False when the text has no form on
@@ -124,7 +134,11 @@ bool pf_path_to_host(const char *path, char *out, size_t size);
 bool pf_text_to_host(const char *sjis, char *out, size_t size);
 bool pf_text_from_host(const char *host, char *out, size_t size);
 
-// Test hook: when non-zero, the Nth pf_write from now stores only part of its data and
-// fails (a full disk); 0 turns it off.
+// Test hooks, defined only in the test programs (platform/testing/). When non-zero, the Nth
+// pf_write from now stores only part of its data and fails (a full disk); 0 turns it off.
 extern uint32_t pf_fail_write_after;
 extern uint32_t pf_fail_open_write;  // when non-zero, opens for writing fail
+extern uint32_t pf_fail_flush;       // when non-zero, pf_flush fails (the disk refused the data)
+// Test hook: when set, called after every pf_read with the file just read (a test changes the
+// file there, as another program could while it is being read).
+extern void (*pf_after_read)(PfFile *f);

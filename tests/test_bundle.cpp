@@ -213,6 +213,26 @@ TEST_F(Bundle, StopBetweenMembersKeepsTheMembersWritten) {
     EXPECT_EQ(names.back(), list_entries(memory)[0]);
 }
 
+#ifndef _WIN32
+// A member or folder name that the decryptor's screen refuses means no bundle: each such name is
+// reported and counted, nothing is written and no source changes. (A walk on Windows never meets
+// such names: the system cannot make them.)
+TEST_F(Bundle, NameTheDecryptorRefusesMeansNoBundle) {
+    tree();
+    file("photos\\CON.txt", "x");
+    dir("photos\\notes.");
+    select({"photos"});
+    std::map<std::string, std::string> before = tree_snapshot(tmp.path());
+    EXPECT_FALSE(bundle_write());
+    EXPECT_EQ(syori, 0u);
+    EXPECT_EQ(stopflag, 2u);
+    ASSERT_EQ(window.boxes.size(), 2u);
+    EXPECT_EQ(window.boxes[0].caption, tmp.at("photos\\notes."));
+    EXPECT_EQ(window.boxes[1].caption, tmp.at("photos\\CON.txt"));
+    EXPECT_TRUE(before == tree_snapshot(tmp.path())) << "something was written or removed";
+}
+#endif
+
 // An empty selection (every item skipped) writes nothing.
 TEST_F(Bundle, NothingListedWritesNothing) {
     pf_strcpy(filepath, sizeof filepath, tmp.at("missing").c_str());

@@ -73,6 +73,51 @@ TEST(Generator, ReseedingForgetsEverythingDrawnBefore) {
     EXPECT_EQ(fold_million(), first) << "the long run drifts after reseeding";
 }
 
+TEST(Generator, LongRunMatchesIndependentValues) {
+    // Seeded with (1, 2); output n and FNV-1a 64 over the little-endian bytes of outputs 1..n,
+    // computed by two independent implementations of the generator. Levels that refresh only
+    // after millions of outputs are exercised here: a writer and a reader share the generator,
+    // so a round trip would not see them drift.
+    struct Row { uint32_t n; uint32_t output; uint64_t fnv; };
+    const Row rows[] = {
+        {1024, 0x7889D56B, 0x38946C19A98E87F8ull},
+        {2048, 0x637D6832, 0x25E8B7042D819FD3ull},
+        {4096, 0xB76D2936, 0x0E58EDCF34DED68Aull},
+        {8192, 0x838EAD56, 0x556F7770EAF9312Aull},
+        {16384, 0xC70861D2, 0xC1266B97F15FC348ull},
+        {32768, 0x2AB19994, 0x36C4CDBBDD5A1AA4ull},
+        {65536, 0x15CE3A2C, 0x0D3693587E0D87B2ull},
+        {131072, 0xA29EC297, 0x8F19818600D4AF82ull},
+        {262144, 0x35169552, 0x240EEA24534640A4ull},
+        {524288, 0x1ED893D4, 0x799CABDB06DEA791ull},
+        {1048576, 0xF9D7DB31, 0x7D29687444B86059ull},
+        {2097152, 0x9F4A8A6D, 0x7EAE44DE4E23D869ull},
+        {4194304, 0x1648EB6C, 0xF2DCC329974996D2ull},
+        {8388608, 0xC6B30947, 0xDEAF8CF3CE9B33C9ull},
+        {16777216, 0x5CAE1D04, 0x11081342D8C0E7DDull},
+        {33554432, 0xB15DBAB8, 0xD0C4219F352A7FD2ull},
+        {67108864, 0x264D2CC1, 0xFA1D9DD45215A52Aull},
+        {134217728, 0xD433F51C, 0xC5EAC0DCDA67CACCull},
+        {268435456, 0x652D9E6E, 0x2E874FBFC447F8DDull},
+    };
+    seed_with({1, 2});
+    uint64_t fnv = 0xcbf29ce484222325ull;
+    uint32_t n = 0;
+    for (const Row &row : rows) {
+        uint32_t out = 0;
+        while (n < row.n) {
+            out = makeransuu();
+            n++;
+            for (int b = 0; b < 4; b++) {
+                fnv ^= (out >> (8 * b)) & 0xFF;
+                fnv *= 0x100000001b3ull;
+            }
+        }
+        EXPECT_EQ(out, row.output) << "output " << row.n;
+        ASSERT_EQ(fnv, row.fnv) << "fnv of outputs 1.." << row.n << std::hex << " got " << fnv;
+    }
+}
+
 TEST(Generator, SelfIndexedSlotYieldsTheOldTableWord) {
     // When the new table word t indexes the slot it was just stored in, the output is the old
     // word s that the slot held (which also became x[0]).

@@ -148,6 +148,25 @@ TEST_F(Cli, WipeRemovesTheSourceAfterEncryptionAndTheContainerAfterDecryption) {
     EXPECT_EQ(read_file(at("a.bin")), data);
 }
 
+// With no terminal to confirm the wipe of a read-only source, the source stays: the run says so
+// and why, and does not end as a success.
+TEST_F(Cli, ReadOnlySourceKeptByWipeFailsTheRun) {
+    std::string data = sample(3000, 5);
+    ASSERT_TRUE(write_file(at("ro.bin"), data));
+#ifdef _WIN32
+    ASSERT_TRUE(SetFileAttributesA(at("ro.bin").c_str(), FILE_ATTRIBUTE_READONLY));
+#else
+    ASSERT_EQ(chmod(at("ro.bin").c_str(), 0444), 0);
+#endif
+    CliRun r = encrypt({"--wipe", at("ro.bin")});
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_EQ(read_file(at("ro.bin")), data);
+    EXPECT_TRUE(exists(at("ro.bin.zel")));
+    EXPECT_TRUE(contains(r.err, HOST("読み込み専用ファイルですが、消去してもよいですか"))) << r.err;
+    EXPECT_TRUE(contains(r.err, HOST("端末がないため「いいえ」として続けます"))) << r.err;
+    EXPECT_TRUE(contains(r.err, HOST("1個のファイルを消去できなかったため残しました"))) << r.err;
+}
+
 TEST_F(Cli, WrongPasswordSaysSoAndWritesNothing) {
     ASSERT_TRUE(write_file(at("a.txt"), "secret text"));
     ASSERT_EQ(encrypt({"--compress", at("a.txt")}).status, 0);
@@ -480,8 +499,12 @@ TEST_F(Cli, LinksAreNeverFollowed) {
     ASSERT_TRUE(make_hard_link(hard, outside + SEP + "victim.txt"));
     r = zelko({"erase", hard});
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(contains(r.err, HOST("他の名前(ハードリンク)からも使われているファイルなので消去しません")))
-        << r.err;
+    const std::string shared = HOST("他の名前(ハードリンク)からも使われているファイルなので消去しません");
+    EXPECT_TRUE(contains(r.err, shared)) << r.err;
+    EXPECT_EQ(read_file(hard), "keep");
+    r = encrypt({"--wipe", hard});   // encrypted, but the source keeps its data and the run fails
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(contains(r.err, shared)) << r.err;
     EXPECT_EQ(read_file(hard), "keep");
     outside_intact();
 }
@@ -509,7 +532,77 @@ TEST_F(Cli, DecryptNeverWritesThroughALink) {
     EXPECT_TRUE(names_in(outside).empty());
 }
 
+// "é" has no Shift-JIS form; the ANSI forms of "café.txt" on Windows are best fits such as
+// "cafe.txt", another file. Such a name is refused by name and never acted on as its look-alike;
+// a Japanese name beside it is taken as usual.
+TEST_F(Cli, NamesWithoutShiftJisFormNeverStandForAnotherFile) {
+    std::string d = utf8_of_host(dir) + SEP, accented = u8"café.txt", japanese = u8"表.txt";
+    auto run = [&](const std::vector<std::string> &args) {
+        return run_program_utf8(utf8_of_host(ZELKO_CLI), args, "", root);
+    };
+    ASSERT_TRUE(write_file_utf8(d + accented, "accented"));
+    ASSERT_TRUE(write_file_utf8(d + "cafe.txt", "plain"));
+
+    CliRun r = run({"erase", d + accented});
+#ifdef _WIN32
+    std::string shown = at("caf[U+00E9].txt");   // the console shows the ANSI code page only
+#else
+    std::string shown = at(accented);
+#endif
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(contains(r.out, shown + HOST(": ファイル名を Shift-JIS で表せません"))) << r.out;
+    EXPECT_EQ(read_file_utf8(d + "cafe.txt"), "plain");
+    EXPECT_EQ(read_file_utf8(d + accented), "accented");
+
+    // A folder walk leaves the name out and says so; the other files are erased.
+    ASSERT_TRUE(make_dir(at("walk")));
+    std::string w = d + "walk" + SEP;
+    ASSERT_TRUE(write_file_utf8(w + accented, "accented"));
+    ASSERT_TRUE(write_file_utf8(w + "cafe.txt", "plain"));
+    ASSERT_TRUE(write_file_utf8(w + japanese, "japanese"));
+    r = run({"erase", d + "walk"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(contains(r.err, HOST(": 1 個の名前を Shift-JIS で表せないため処理できませんでした")))
+        << r.err;
+    EXPECT_EQ(read_file_utf8(w + accented), "accented");
+    EXPECT_EQ(read_file_utf8(w + "cafe.txt"), "<missing>");
+    EXPECT_EQ(read_file_utf8(w + japanese), "<missing>");
+
+    // A Japanese name as an operand works.
+    ASSERT_TRUE(write_file_utf8(d + japanese, "japanese"));
+    r = run({"erase", d + japanese});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(read_file_utf8(d + japanese), "<missing>");
+    // The clean-up lists folders by their ANSI names on Windows: these go here.
+    remove_utf8(d + accented);
+    remove_utf8(w + accented);
+}
+
 #ifndef _WIN32
+// Names the decryptor would refuse (Windows cannot make them) are not encrypted, so --wipe never
+// takes a source whose container could not be opened again; the same holds in a bundle.
+TEST_F(Cli, NamesTheDecryptorRefusesAreNotEncryptedNorWiped) {
+    const std::vector<std::string> names = {"CON.txt", "a:b.txt", "lpt1", "notes.", "trail "};
+    for (const std::string &name : names) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(write_file(at(name), "keep me"));
+        CliRun r = encrypt({"--wipe", at(name)});
+        EXPECT_EQ(r.status, 1) << r.out;
+        EXPECT_TRUE(contains(r.err, at(name) + ": " + u8"Windows で使えない名前のため暗号化しません"))
+            << r.err;
+        EXPECT_EQ(names_in(dir), std::vector<std::string>{name});
+        EXPECT_EQ(read_file(at(name)), "keep me");
+        ASSERT_EQ(remove(at(name).c_str()), 0);
+    }
+    ASSERT_TRUE(make_dir(at("d")));
+    ASSERT_TRUE(write_file(at("d") + SEP + "fine.txt", "fine"));
+    ASSERT_TRUE(write_file(at("d") + SEP + "trail ", "trail"));
+    CliRun r = encrypt({"--bundle", "--wipe", at("d")});
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_EQ(names_in(dir), std::vector<std::string>{"d"});
+    EXPECT_EQ(names_in(at("d")), (std::vector<std::string>{"fine.txt", "trail "}));
+}
+
 TEST_F(Cli, NamesWithoutShiftJisFormFailWithoutMojibake) {
     std::string emoji = u8"smile\U0001F600.txt";
     ASSERT_TRUE(write_file(at(emoji), "x"));

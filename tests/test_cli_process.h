@@ -1,6 +1,7 @@
 // Running the built command-line tool as a separate process from a test, on Linux (fork/exec)
-// and under Wine (CreateProcessA), with files in a private folder. Paths here are host paths:
-// UTF-8 on Linux, the ANSI code page (Shift-JIS) on Windows.
+// and under Wine (CreateProcessW), with files in a private folder. Paths here are host paths:
+// UTF-8 on Linux, the ANSI code page (Shift-JIS) on Windows; the *_utf8 helpers take UTF-8 on
+// both, for names that the ANSI code page cannot hold.
 #pragma once
 
 #include <stdio.h>
@@ -15,6 +16,7 @@
 
 #ifdef _WIN32
 #include <direct.h>
+#include <wchar.h>
 #include <sys/utime.h>
 #include <windows.h>
 #else
@@ -176,9 +178,28 @@ inline std::string quote_arg(const std::string &a) {
     return q + "\"";
 }
 
-// Runs `program` with `args`; standard input is the text `input` (never a console).
-inline CliRun run_program(const std::string &program, const std::vector<std::string> &args,
-                          const std::string &input, const std::string &scratch) {
+inline std::wstring widen(const std::string &s, UINT code_page) {
+    int n = MultiByteToWideChar(code_page, 0, s.c_str(), -1, nullptr, 0);
+    std::wstring w(n > 0 ? n : 1, L'\0');
+    MultiByteToWideChar(code_page, 0, s.c_str(), -1, &w[0], (int)w.size());
+    w.resize(wcslen(w.c_str()));
+    return w;
+}
+
+inline std::string narrow(const std::wstring &w, UINT code_page) {
+    int n = WideCharToMultiByte(code_page, 0, w.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string s(n > 0 ? n : 1, '\0');
+    WideCharToMultiByte(code_page, 0, w.c_str(), -1, &s[0], (int)s.size(), nullptr, nullptr);
+    s.resize(strlen(s.c_str()));
+    return s;
+}
+
+// Runs `program` with `args` (text in `code_page`) through the wide process call, so that
+// arguments without a form in the ANSI code page reach the program as they are; standard input
+// is the text `input` (never a console).
+inline CliRun run_program_in(UINT code_page, const std::string &program,
+                             const std::vector<std::string> &args, const std::string &input,
+                             const std::string &scratch) {
     CliRun r;
     std::string in_path = scratch + "\\stdin.txt", out_path = scratch + "\\stdout.txt",
                 err_path = scratch + "\\stderr.txt";
@@ -192,9 +213,8 @@ inline CliRun run_program(const std::string &program, const std::vector<std::str
                              0, nullptr);
     std::string line = quote_arg(program);
     for (const std::string &a : args) line += " " + quote_arg(a);
-    std::vector<char> cmd(line.begin(), line.end());
-    cmd.push_back('\0');
-    STARTUPINFOA si;
+    std::wstring cmd = widen(line, code_page);
+    STARTUPINFOW si;
     memset(&si, 0, sizeof si);
     si.cb = sizeof si;
     si.dwFlags = STARTF_USESTDHANDLES;
@@ -202,8 +222,8 @@ inline CliRun run_program(const std::string &program, const std::vector<std::str
     si.hStdOutput = out;
     si.hStdError = err;
     PROCESS_INFORMATION pi;
-    if (CreateProcessA(program.c_str(), cmd.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                       &si, &pi)) {
+    if (CreateProcessW(widen(program, code_page).c_str(), &cmd[0], nullptr, nullptr, TRUE, 0,
+                       nullptr, nullptr, &si, &pi)) {
         DWORD code = 0;
         WaitForSingleObject(pi.hProcess, INFINITE);
         GetExitCodeProcess(pi.hProcess, &code);
@@ -221,6 +241,25 @@ inline CliRun run_program(const std::string &program, const std::vector<std::str
     remove(err_path.c_str());
     return r;
 }
+
+// Runs `program` with `args` (ANSI text); standard input is the text `input` (never a console).
+inline CliRun run_program(const std::string &program, const std::vector<std::string> &args,
+                          const std::string &input, const std::string &scratch) {
+    return run_program_in(CP_ACP, program, args, input, scratch);
+}
+
+// The same with paths and arguments given as UTF-8, whatever the ANSI code page holds.
+inline CliRun run_program_utf8(const std::string &program, const std::vector<std::string> &args,
+                               const std::string &input, const std::string &scratch) {
+    return run_program_in(CP_UTF8, program, args, input, scratch);
+}
+
+// Host (ANSI) text as UTF-8, and files named by UTF-8 paths through the wide calls.
+inline std::string utf8_of_host(const std::string &s) { return narrow(widen(s, CP_ACP), CP_UTF8); }
+inline FILE *open_utf8(const std::string &path, const char *mode) {
+    return _wfopen(widen(path, CP_UTF8).c_str(), widen(mode, CP_ACP).c_str());
+}
+inline bool remove_utf8(const std::string &path) { return _wremove(widen(path, CP_UTF8).c_str()) == 0; }
 #else
 // Runs `program` with `args`; standard input is the text `input` (never a terminal).
 inline CliRun run_program(const std::string &program, const std::vector<std::string> &args,
@@ -254,4 +293,32 @@ inline CliRun run_program(const std::string &program, const std::vector<std::str
     remove(err_path.c_str());
     return r;
 }
+
+// Host text is UTF-8 already.
+inline CliRun run_program_utf8(const std::string &program, const std::vector<std::string> &args,
+                               const std::string &input, const std::string &scratch) {
+    return run_program(program, args, input, scratch);
+}
+inline std::string utf8_of_host(const std::string &s) { return s; }
+inline FILE *open_utf8(const std::string &path, const char *mode) { return fopen(path.c_str(), mode); }
+inline bool remove_utf8(const std::string &path) { return remove(path.c_str()) == 0; }
 #endif
+
+// Files named by UTF-8 paths on either system.
+inline bool write_file_utf8(const std::string &path, const std::string &data) {
+    FILE *f = open_utf8(path, "wb");
+    if (!f) return false;
+    bool ok = fwrite(data.data(), 1, data.size(), f) == data.size();
+    return fclose(f) == 0 && ok;
+}
+
+inline std::string read_file_utf8(const std::string &path) {
+    FILE *f = open_utf8(path, "rb");
+    if (!f) return "<missing>";
+    std::string data;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
+    fclose(f);
+    return data;
+}

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include "container/encrypt.h"
 #include "tests/support/scripted_window.h"
 #include "tests/test_encrypt_support.h"
@@ -28,6 +32,7 @@ protected:
     void TearDown() override {
         pf_fail_write_after = 0;
         pf_fail_open_write = 0;
+        pf_after_read = nullptr;
     }
     // The folder holds exactly these names.
     void expect_files(std::vector<std::string> names) {
@@ -116,6 +121,123 @@ TEST_F(EncryptFault, SourceKeptWhenTheOutputFails) {
         EXPECT_EQ(stopflag, 1u);
         EXPECT_TRUE(file_bytes(dir + "in.bin") == input);
         expect_files({"in.bin"});
+    }
+}
+
+// What another program does to the source while the job reads it, once, after the first read.
+std::string changed_path;
+void (*change)(const std::string &path);
+void change_after_first_read(PfFile *) {
+    pf_after_read = nullptr;
+    change(changed_path);
+}
+
+#ifndef _WIN32
+// A line appended to the file (on Windows no other program may write to a file the job holds).
+void append_line(const std::string &path) {
+    PfFile f;
+    ASSERT_TRUE(pf_open(&f, path.c_str(), PF_OPEN_ALWAYS));
+    ASSERT_TRUE(pf_seek_end(&f));
+    ASSERT_EQ(pf_write(&f, "one more line\n", 14), 14u);
+    pf_close(&f);
+}
+#endif
+
+// The last-write time moved on by a second, through a handle of its own. On Windows only the
+// attributes can be reached while the job holds the file; that is what this uses.
+void touch_later(const std::string &path) {
+#ifdef _WIN32
+    HANDLE h = CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
+                           OPEN_EXISTING, 0, NULL);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE) << GetLastError();
+    FILETIME c, a, w;
+    ASSERT_TRUE(GetFileTime(h, &c, &a, &w));
+    ULARGE_INTEGER t;
+    t.LowPart = w.dwLowDateTime;
+    t.HighPart = w.dwHighDateTime;
+    t.QuadPart += 10000000;
+    w.dwLowDateTime = t.LowPart;
+    w.dwHighDateTime = t.HighPart;
+    EXPECT_TRUE(SetFileTime(h, &c, &a, &w));
+    CloseHandle(h);
+#else
+    PfFile f;
+    PfTimes t;
+    ASSERT_TRUE(pf_open(&f, path.c_str(), PF_OPEN_WRITE_EXISTING));
+    ASSERT_TRUE(pf_get_times(&f, &t));
+    t.write += 10000000;
+    EXPECT_TRUE(pf_set_times(&f, &t));
+    pf_close(&f);
+#endif
+}
+
+// A source that changes while it is read is never stored as it was nor wiped: the output is
+// discarded, the item fails with a message, and the changed source stays.
+TEST_F(EncryptFault, SourceChangedWhileReadIsKept) {
+    struct Change {
+        const char *what;
+        void (*apply)(const std::string &);
+    } changes[] = {
+#ifndef _WIN32
+        {"grown", append_line},
+#endif
+        {"touched", touch_later},
+    };
+    for (const Change &c : changes) {
+        for (int compressed = 0; compressed <= 1; compressed++) {
+            SCOPED_TRACE(std::string(c.what) + (compressed ? ", compressed" : ", stored"));
+            reset_job();
+            window.boxes.clear();
+            asakujyoflag = 1;
+            assyukuflag = compressed;
+            ASSERT_TRUE(write_file(dir + "in.bin", input));
+            changed_path = dir + "in.bin";
+            change = c.apply;
+            pf_after_read = change_after_first_read;
+            zelkosyori();
+            EXPECT_EQ(pf_after_read, nullptr) << "the source was never read";
+            EXPECT_EQ(syori, 0u);
+            EXPECT_EQ(stopflag, 1u);
+            ASSERT_EQ(window.boxes.size(), 1u);
+            EXPECT_EQ(window.boxes[0].text, "読み込み中にファイルが変更されたため中止します");
+            EXPECT_EQ(window.boxes[0].caption, dir + "in.bin");
+            EXPECT_TRUE(pf_exists((dir + "in.bin").c_str()));
+            EXPECT_EQ(file_bytes(dir + "in.bin").substr(0, input.size()), input);
+            expect_files({"in.bin"});
+        }
+    }
+}
+
+// A name that the decryptor's screen refuses is never stored: its container could not be opened
+// again, so nothing is written and the source is not wiped. On Windows the system drops a
+// trailing dot or blank, so such a name still reaches a file (the one without them).
+TEST_F(EncryptFault, NameTheDecryptorRefusesIsNotEncrypted) {
+    struct Case {
+        const char *name, *on_disk;
+    } cases[] = {
+#ifndef _WIN32
+        {"CON.txt", "CON.txt"}, {"a:b.txt", "a:b.txt"}, {"lpt1", "lpt1"},
+        {"notes.", "notes."},   {"trail ", "trail "},
+#else
+        {"notes.", "notes"},    {"trail ", "trail"},
+#endif
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        reset_job();
+        window.boxes.clear();
+        asakujyoflag = 1;
+        ASSERT_TRUE(write_file(dir + c.on_disk, input));
+        pf_strcpy(filepath, sizeof filepath, (dir + c.name).c_str());
+        zelkosyori();
+        EXPECT_EQ(syori, 0u);
+        EXPECT_EQ(stopflag, 1u);
+        ASSERT_EQ(window.boxes.size(), 1u);
+        EXPECT_EQ(window.boxes[0].caption, dir + c.name);
+        EXPECT_TRUE(file_bytes(dir + c.on_disk) == input);
+        expect_files({"in.bin", c.on_disk});
+        pf_delete((dir + c.on_disk).c_str());
     }
 }
 

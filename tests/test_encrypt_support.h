@@ -56,6 +56,9 @@ inline void reset_job() {
     filename[0] = '\0';
     pf_fail_write_after = 0;
     pf_fail_open_write = 0;
+    pf_fail_flush = 0;
+    pf_after_read = nullptr;
+    wipekept = 0;
 }
 
 // One entry as read back by deciphering it with the cipher core.

@@ -372,6 +372,29 @@ TEST_F(Platform, SearchesListAFolderOrOneItem) {
 #endif
 }
 
+TEST(NameCompare, FoldsSingleByteLettersOnly) {
+    // ア is 83 41 and ャ is 83 61: their trail bytes look like 'A' and 'a' but are never folded.
+    struct Case { const char *a, *b; int sign; };
+    const Case cases[] = {
+        {"abc", "ABC", 0},   {"abc", "abd", -1}, {"ab", "abc", -1},   {"", "", 0},
+        {"ア", "ャ", -1},    {"ア", "ア", 0},    {"ャ", "ア", 1},     {"Zア", "zア", 0},
+        {"b", "ア", -1},     {"表", "表示", -1},
+    };
+    for (const Case &c : cases) {
+        int r = pf_name_compare(c.a, c.b);
+        EXPECT_EQ((r > 0) - (r < 0), c.sign) << c.a << " vs " << c.b;
+    }
+    EXPECT_EQ(pf_name_compare("abcX", 3, "ABCY", 3), 0);
+    EXPECT_NE(pf_name_compare("アX", 2, "ャX", 2), 0);
+}
+
+#ifndef _WIN32
+TEST_F(Platform, FolderListingOrdersDoubleByteNamesByTheirTrailByte) {
+    for (const char *name : {"ャ", "ア", "b", "A"}) ASSERT_TRUE(write_file(dir.at(name), ""));
+    EXPECT_EQ(list(dir.path()), (std::vector<std::string>{".", "..", "A", "b", "ア", "ャ"}));
+}
+#endif
+
 // Expected parts follow the C runtime's _splitpath.
 TEST(SplitPath, Table) {
     struct Case {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cipher/ransuu.h"
+#include "container/format.h"
 #include "tests/support/links.h"
 #include "tests/support/scripted_window.h"
 #include "tests/test_encrypt_support.h"
@@ -25,6 +26,7 @@ protected:
     void TearDown() override {
         pf_fail_write_after = 0;
         pf_fail_open_write = 0;
+        pf_fail_flush = 0;
     }
     TempDir tmp;
     std::string dir, path;
@@ -99,8 +101,8 @@ TEST_F(Wipe, ReadOnlyQuestion) {
 }
 
 // Nothing is overwritten through a link, nor a file that has a second name (hard link): the
-// wipe is refused before anything is opened, a box says why, the failure is counted in either
-// mode, and the data behind every name stays.
+// wipe is refused before anything is opened, a box says why, an erase item counts as failed,
+// and the data behind every name stays.
 TEST_F(Wipe, LinksAndHardLinkedFilesAreRefused) {
     const std::string data = random_bytes(100, 2);
     const std::string target = dir + "target.bin", inner = dir + "folder\\inner.bin";
@@ -126,7 +128,7 @@ TEST_F(Wipe, LinksAndHardLinkedFilesAreRefused) {
             reset_job();
             window.boxes.clear();
             EXPECT_EQ(filesakujyo(c.first.c_str(), mode), 0);
-            EXPECT_EQ(stopflag, 1u);
+            EXPECT_EQ(stopflag, mode == WIPE_COUNTED ? 1u : 0u);
             EXPECT_EQ(syori, 0u);
             ASSERT_EQ(window.boxes.size(), 1u);
             EXPECT_EQ(window.boxes[0].text, c.second);
@@ -172,6 +174,42 @@ TEST_F(Wipe, Faults) {
     ASSERT_TRUE(pf_make_path((dir + "folder\\").c_str()));
     EXPECT_EQ(filesakujyo((dir + "folder").c_str(), WIPE_COUNTED), 0);
     EXPECT_TRUE(pf_exists((dir + "folder").c_str()));
+    EXPECT_EQ(syori, 0u);
+    EXPECT_EQ(stopflag, 1u);
+}
+
+// One pass covers the whole length in 64-bit arithmetic: at 128 GiB and beyond, the number of
+// chunks no longer fits in 32 bits of blocks.
+TEST(WipeLayout, CoversTheWholeLength) {
+    struct Case {
+        uint64_t size, groups;
+        uint32_t rest, tail;
+    } cases[] = {
+        {0, 0, 0, 0},
+        {4096 + 33, 1, 1, 1},
+        {(1ull << 37) - 1, (1ull << 25) - 1, 127, 31},
+        {1ull << 37, 1ull << 25, 0, 0},
+        {(1ull << 37) + 4096 + 64 + 5, (1ull << 25) + 1, 2, 5},
+        {1ull << 40, 1ull << 28, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.size);
+        WipeLayout l = wipe_layout(c.size);
+        EXPECT_EQ(l.groups, c.groups);
+        EXPECT_EQ(l.rest, c.rest);
+        EXPECT_EQ(l.tail, c.tail);
+        EXPECT_EQ(l.groups * CHUNK + uint64_t{l.rest} * BLOCK + l.tail, c.size);
+    }
+}
+
+// A pass whose data the disk does not confirm is not a wipe: the file is still cut and deleted
+// (nothing better can be done with it), but the item counts as failed.
+TEST_F(Wipe, FailedFlushFailsTheWipe) {
+    randomflag = 1;
+    ASSERT_TRUE(write_file(path, random_bytes(5000, 1)));
+    pf_fail_flush = 1;
+    EXPECT_EQ(filesakujyo(path.c_str(), WIPE_COUNTED), 1);
+    EXPECT_FALSE(pf_exists(path.c_str()));
     EXPECT_EQ(syori, 0u);
     EXPECT_EQ(stopflag, 1u);
 }

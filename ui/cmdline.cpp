@@ -3,13 +3,53 @@
 #include "ui/ui.h"
 
 #include <stdio.h>
+#include <string.h>
+#include <wchar.h>
 
 #include "container/filelist.h"
 #include "container/jobstate.h"
 #include "container/progress.h"
+#include "platform/win32/names_win32.h"
 #include "platform/win32/windowside_win32.h"
+#include "platform/winside.h"
 
 namespace {
+
+// Names refused at intake because they have no Shift-JIS form: each one is an item the walk could
+// not take (counted as failed by the job that uses the selection), and one box names them.
+struct Refused {
+    char names[1024];   // one name per line
+    size_t used;
+    bool cut;           // names left out for want of room, shown as one "..." line
+    uint32_t count;
+};
+
+void refused_reset(Refused *r) {
+    r->names[0] = 0;
+    r->used = 0;
+    r->cut = false;
+    r->count = 0;
+}
+
+void refused_add(Refused *r, const char *shown) {
+    skipsuu++;
+    r->count++;
+    size_t n = strlen(shown);
+    if (!r->cut && r->used + n + 1 + sizeof "..." <= sizeof r->names) {
+        memcpy(r->names + r->used, shown, n);
+        r->used += n;
+        r->names[r->used++] = '\n';
+        r->names[r->used] = 0;
+    } else if (!r->cut) {
+        memcpy(r->names + r->used, "...", sizeof "...");
+        r->used += sizeof "..." - 1;
+        r->cut = true;
+    }
+}
+
+void refused_show(const Refused *r) {
+    if (r->count > 0) refused_names_box(r->names);
+}
 
 // Starts a new selection: empty lists and counts, no first item yet.
 void selection_reset() {
@@ -53,14 +93,59 @@ void decrypt_button_font(HFONT font) {
     EnableWindow(button, TRUE);
 }
 
+CutResult CutCommandLineW(const wchar_t *src, char *dst, int *pos, char *shown, size_t shown_size) {
+    int last = static_cast<int>(wcslen(src)) - 1;
+    if (*pos > last) return CUT_END;
+    wchar_t token[PF_MAX_PATH];
+    bool quoted = false;
+    int len = 0;   // characters of the token, also those that did not fit
+    while (*pos <= last) {
+        wchar_t c = src[*pos];
+        (*pos)++;
+        if (c == L'"') {
+            quoted = !quoted;
+        } else if (c == L' ' && !quoted) {
+            if (len > 0) break;
+        } else {
+            if (len < PF_MAX_PATH - 1) token[len] = c;
+            len++;
+        }
+    }
+    dst[0] = 0;
+    if (shown_size > 0) shown[0] = 0;
+    // Every character takes at least one byte: more characters than a path has bytes never fit.
+    if (len > PF_MAX_PATH - 1) return CUT_TOO_LONG;
+    token[len] = 0;
+    switch (pfw_name_from_wide(token, dst, PF_MAX_PATH)) {
+    case PFW_NAME_OK: return CUT_TOKEN;
+    case PFW_NAME_TOO_LONG: return CUT_TOO_LONG;
+    default: break;
+    }
+    pfw_name_for_display(token, shown, shown_size);
+    return CUT_UNMAPPED;
+}
+
+void refused_names_box(const char *names) {
+    char text[1200];
+    snprintf(text, sizeof text, "次の名前は Shift-JIS で表せないため処理しません:\n%s", names);
+    ws_box(text, "注意", WS_BOX_WARNING);
+}
+
 void MainWnd_CommandLine() {
     int pos = 0;
-    char token[PF_MAX_PATH];
-    CutCommandLine(commandline, token, &pos);   // the program itself
+    char token[PF_MAX_PATH], shown[PF_MAX_PATH];
+    CutCommandLineW(commandline, token, &pos, shown, sizeof shown);   // the program itself
     selection_reset();
-    int items = 0, r;
-    while ((r = CutCommandLine(commandline, token, &pos)) != 0) {
-        if (r == 2) continue;   // longer than any path: refused rather than cut
+    Refused refused;
+    refused_reset(&refused);
+    int items = 0;
+    CutResult r;
+    while ((r = CutCommandLineW(commandline, token, &pos, shown, sizeof shown)) != CUT_END) {
+        if (r == CUT_TOO_LONG) continue;   // longer than any path: refused rather than cut
+        if (r == CUT_UNMAPPED) {
+            refused_add(&refused, shown);
+            continue;
+        }
         pf_strcpy(filepath, sizeof filepath, token);
         selection_add(items++);
     }
@@ -74,6 +159,7 @@ void MainWnd_CommandLine() {
         SendMessageA(decrypt, WM_SETFONT, (WPARAM)(filesuu > 0 ? hFont_zelko : hFont_ZELKO), 0);
     }
     if (items > 0) show_status();
+    refused_show(&refused);
 }
 
 void MainWnd_DropFiles(HDROP hDrop) {
@@ -90,13 +176,24 @@ void MainWnd_DropFiles(HDROP hDrop) {
     openzelflag = 0;
     dragflag = 1;
     selection_reset();
-    UINT n = DragQueryFileA(hDrop, 0xFFFFFFFF, NULL, 0);
+    Refused refused;
+    refused_reset(&refused);
+    UINT n = DragQueryFileW(hDrop, 0xFFFFFFFF, NULL, 0);
     int items = 0;
     for (UINT i = 0; i < n; i++) {
-        // A name that does not fit in a path buffer is refused, never cut.
-        UINT len = DragQueryFileA(hDrop, i, NULL, 0);
+        // The wide name, taken only in its exact Shift-JIS form: the ANSI one may be a best-fit
+        // name of another file. A name that does not fit in a path buffer is refused, never cut.
+        WCHAR wide[PF_MAX_PATH];
+        char shown[PF_MAX_PATH];
+        UINT len = DragQueryFileW(hDrop, i, NULL, 0);
         if (len == 0 || len >= PF_MAX_PATH) continue;
-        DragQueryFileA(hDrop, i, filepath, PF_MAX_PATH);
+        DragQueryFileW(hDrop, i, wide, PF_MAX_PATH);
+        PfwNameResult r = pfw_name_from_wide(wide, filepath, PF_MAX_PATH);
+        if (r == PFW_NAME_UNMAPPED) {
+            pfw_name_for_display(wide, shown, sizeof shown);
+            refused_add(&refused, shown);
+        }
+        if (r != PFW_NAME_OK) continue;
         selection_add(items++);
     }
     selection_decide_mode();
@@ -104,4 +201,5 @@ void MainWnd_DropFiles(HDROP hDrop) {
     EnableWindow(GetDlgItem(hMainWnd, ID_PASS2), !zelfileflag);
     EnableWindow(GetDlgItem(hMainWnd, ID_ENCRYPT), !zelfileflag);
     show_status();
+    refused_show(&refused);
 }

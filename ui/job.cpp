@@ -13,6 +13,7 @@
 #include "container/listrunner.h"
 #include "container/progress.h"
 #include "decrypt/decrypt.h"
+#include "platform/win32/names_win32.h"
 #include "platform/win32/windowside_win32.h"
 #include "platform/winside.h"
 #include "settings/options.h"
@@ -92,10 +93,47 @@ void name_and_ext(const char *path, char *out, size_t size) {
     snprintf(out, size, "%s%s", name, ext);
 }
 
+// Bytes of a filter: pairs of NUL-terminated texts ended by one more NUL.
+int filter_length(const char *filter) {
+    const char *p = filter;
+    while (*p) p += strlen(p) + 1;
+    return (int)(p - filter) + 1;
+}
+
+// The open-file dialog of `ofn`, shown in its wide form so that the chosen name is taken only in
+// its exact Shift-JIS form (the ANSI dialog hands back a best-fit name, perhaps another file's).
+// True with `filepath` set. A cancel returns false; so does a name without that form (named in a
+// box) or too long for a path, and either counts as a failed item.
+bool choose_file() {
+    WCHAR filter[256], title[64], file[MAX_PATH] = L"";
+    char shown[PF_MAX_PATH];
+    OPENFILENAMEW w = {};
+    w.lStructSize = OPENFILENAME_SIZE_VERSION_400W;
+    w.hwndOwner = ofn.hwndOwner;
+    w.lpstrFilter = filter;
+    w.nFilterIndex = ofn.nFilterIndex;
+    w.lpstrFile = file;
+    w.nMaxFile = MAX_PATH;
+    w.lpstrTitle = title;
+    w.Flags = ofn.Flags;
+    if (!MultiByteToWideChar(932, 0, ofn.lpstrFilter, filter_length(ofn.lpstrFilter), filter, 256) ||
+        !pfw_name_to_wide(ofn.lpstrTitle, title, 64) || !GetOpenFileNameW(&w))
+        return false;
+    ofn.nFilterIndex = w.nFilterIndex;
+    PfwNameResult r = pfw_name_from_wide(file, filepath, PF_MAX_PATH);
+    if (r == PFW_NAME_OK) return true;
+    stopflag++;
+    if (r == PFW_NAME_UNMAPPED) {
+        pfw_name_for_display(file, shown, sizeof shown);
+        refused_names_box(shown);
+    }
+    return false;
+}
+
 // One file chosen in the open-file dialog; cancel does nothing.
 void dialog_job(int mode, uint32_t factor) {
     filepath[0] = 0;
-    if (!GetOpenFileNameA(&ofn)) return;
+    if (!choose_file()) return;
     nprogressget();
     nprogress *= factor;
     SetDlgItemTextA(hMainWnd, ID_STATUS, filepath);

@@ -26,7 +26,7 @@ HDROP handle;
 int dragflag;
 int jobrunning;
 int closepending;
-const char *commandline = "";
+const wchar_t *commandline = L"";
 
 namespace {
 
@@ -117,11 +117,11 @@ void prepare_ofn() {
 }
 
 // zelkoexe from the first command-line token, applidir from its drive and folder. A first token
-// that does not fit (or is missing) falls back to the module's own file name.
+// that does not fit, has no Shift-JIS form or is missing falls back to the module's own file name.
 void find_program_paths() {
     int pos = 0;
-    char token[PF_MAX_PATH];
-    if (CutCommandLine(commandline, token, &pos) == 1 && token[0]) {
+    char token[PF_MAX_PATH], shown[PF_MAX_PATH];
+    if (CutCommandLineW(commandline, token, &pos, shown, sizeof shown) == CUT_TOKEN && token[0]) {
         pf_strcpy(zelkoexe, sizeof zelkoexe, token);
     } else {
         DWORD n = GetModuleFileNameA(NULL, zelkoexe, sizeof zelkoexe);
@@ -143,10 +143,11 @@ void seed_from_clock() {
 
 }  // namespace
 
-HWND initial() { return initial_from(GetCommandLineA()); }
+// The wide command line: the ANSI one holds best-fit names, which may name other files.
+HWND initial() { return initial_from(GetCommandLineW()); }
 
-HWND initial_from(const char *cmdline) {
-    commandline = cmdline ? cmdline : "";
+HWND initial_from(const wchar_t *cmdline) {
+    commandline = cmdline ? cmdline : L"";
     shutdown_done = 0;
     jobrunning = closepending = 0;
     editbox = 1;

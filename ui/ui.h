@@ -65,11 +65,11 @@ extern HDROP handle;            // the pending drop, released once a job took it
 extern int dragflag;            // 0 until a drop or the first list job: a list is the command line's
 extern int jobrunning;          // 1 while a job handler runs (drops are refused, a close deferred)
 extern int closepending;        // a close arrived while a job or the settings window ran
-extern const char *commandline; // the command line that window creation reads
+extern const wchar_t *commandline; // the (wide) command line that window creation reads
 
 // Start-up and shutdown.
 HWND initial();
-HWND initial_from(const char *cmdline);   // start-up on a given command line (tests)
+HWND initial_from(const wchar_t *cmdline);   // start-up on a given command line (tests)
 void MainWnd_Create(HWND hwnd);
 void MainWnd_Destroy();
 void mainwnd_topmost(int on);   // into or out of the topmost band, without moving
@@ -101,6 +101,18 @@ LRESULT CALLBACK IniWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 void intIniWnd();
 void enddialog(HWND hwnd, int code);
 void help();
+
+// The command line's next token, by CutCommandLine's rules (blanks separate, quotes group), read
+// from the wide command line and converted to Shift-JIS exactly into `dst` (PF_MAX_PATH bytes).
+enum CutResult {
+    CUT_END,        // nothing left
+    CUT_TOKEN,      // `dst` holds the token
+    CUT_TOO_LONG,   // longer than a path: consumed, `dst` left empty (never cut)
+    CUT_UNMAPPED,   // no Shift-JIS form: consumed, `dst` left empty, `shown` names it
+};
+CutResult CutCommandLineW(const wchar_t *src, char *dst, int *pos, char *shown, size_t shown_size);
+// One box naming the items (Shift-JIS text, one per line) refused for want of a Shift-JIS form.
+void refused_names_box(const char *names);
 
 // Shared helpers of the handlers.
 void selection_status_text(char *out, size_t size);

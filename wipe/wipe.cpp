@@ -25,8 +25,10 @@ void to_bytes(const uint32_t *words, unsigned char *bytes, uint32_t n) {
     for (uint32_t i = 0; i < n; i += 8) store_block(words + i, bytes + 4 * i);
 }
 
-// One overwrite pass over the whole length of `path`. 0: the file could not be opened (left in
-// place); 1: done; 2: a write fell short.
+// One overwrite pass over the whole length of `path`, flushed to the disk before the file is
+// closed: without the flush the file system may drop the new data when the file is cut and
+// deleted, and the old data stay where they were. 0: the file could not be opened (left in
+// place); 1: done; 2: a write or the flush failed.
 int wipe_pass(const char *path) {
     uint32_t words[CHUNK / 4];
     unsigned char bytes[CHUNK];
@@ -37,25 +39,24 @@ int wipe_pass(const char *path) {
         pf_close(&f);
         return 0;
     }
-    uint32_t n = blocks_of(size);
-    uint32_t groups = n / BLOCKS_PER_CHUNK, rest = n % BLOCKS_PER_CHUNK;
-    uint32_t tail = static_cast<uint32_t>(size % BLOCK);
+    WipeLayout l = wipe_layout(size);
     int result = 1;
-    for (uint32_t g = 0; g < groups && result == 1; g++) {
+    for (uint64_t g = 0; g < l.groups && result == 1; g++) {
         fill_random(words, CHUNK / 4);
         to_bytes(words, bytes, CHUNK / 4);
         if (pf_write(&f, bytes, CHUNK) != CHUNK) result = 2;
     }
-    if (result == 1 && rest > 0) {
-        fill_random(words, rest * 8);
-        to_bytes(words, bytes, rest * 8);
-        if (pf_write(&f, bytes, rest * BLOCK) != rest * BLOCK) result = 2;
+    if (result == 1 && l.rest > 0) {
+        fill_random(words, l.rest * 8);
+        to_bytes(words, bytes, l.rest * 8);
+        if (pf_write(&f, bytes, l.rest * BLOCK) != l.rest * BLOCK) result = 2;
     }
-    if (result == 1 && tail > 0) {
+    if (result == 1 && l.tail > 0) {
         for (int i = 0; i < 8; i++) words[i] = makeransuu();
         to_bytes(words, bytes, 8);
-        if (pf_write(&f, bytes, tail) != tail) result = 2;
+        if (pf_write(&f, bytes, l.tail) != l.tail) result = 2;
     }
+    if (result == 1 && !pf_flush(&f)) result = 2;
     pf_close(&f);
     return result;
 }
@@ -73,17 +74,24 @@ const char *wipe_refusal(const char *path, uint32_t attributes) {
 
 }  // namespace
 
+WipeLayout wipe_layout(uint64_t size) {
+    uint64_t blocks = size / BLOCK;
+    WipeLayout l;
+    l.groups = blocks / BLOCKS_PER_CHUNK;
+    l.rest = static_cast<uint32_t>(blocks % BLOCKS_PER_CHUNK);
+    l.tail = static_cast<uint32_t>(size % BLOCK);
+    return l;
+}
+
 int filesakujyo(const char *path, int mode) {
     uint32_t attributes = pf_get_attributes(path);
     if (attributes == PF_INVALID_ATTRIBUTES) {
         if (mode == WIPE_COUNTED) stopflag++;
         return 0;
     }
-    // A refusal is a failure of whichever job asked, a source wipe after encryption included:
-    // the user has to hear that the file is still there.
     if (const char *why = wipe_refusal(path, attributes)) {
         ws_box(why, path, WS_BOX_WARNING);
-        stopflag++;
+        if (mode == WIPE_COUNTED) stopflag++;
         return 0;
     }
     if (attributes & PF_ATTR_READONLY) {

@@ -135,6 +135,7 @@ uint32_t pf_read(PfFile *f, void *buf, uint32_t n) {
         if (got <= 0) break;
         done += (uint32_t)got;
     }
+    pf_fault_after_read(f);
     return done;
 }
 
@@ -172,7 +173,7 @@ bool pf_set_end(PfFile *f) {
     return pos != (off_t)-1 && ftruncate(fd_of(f), pos) == 0;
 }
 
-bool pf_flush(PfFile *f) { return fsync(fd_of(f)) == 0; }
+bool pf_flush(PfFile *f) { return !pf_fault_flush() && fsync(fd_of(f)) == 0; }
 
 // The host keeps no settable creation time: it is reported as the last-write time and ignored
 // when set.

@@ -16,22 +16,17 @@ struct FindState {
     uint32_t count, next;
 };
 
-unsigned char fold(unsigned char c) { return (c >= 'a' && c <= 'z') ? (unsigned char)(c - 32) : c; }
-
 bool is_dot_entry(const char *name) {
     return strcmp(name, ".") == 0 || strcmp(name, "..") == 0;
 }
 
-// "." and ".." first, then names compared without regard to ASCII case.
+// "." and ".." first, then names in the order Windows compares them.
 int compare_entries(const void *a, const void *b) {
     const char *x = static_cast<const PfFindData *>(a)->name;
     const char *y = static_cast<const PfFindData *>(b)->name;
     bool dx = is_dot_entry(x), dy = is_dot_entry(y);
     if (dx != dy) return dx ? -1 : 1;
-    for (;; x++, y++) {
-        unsigned char cx = fold((unsigned char)*x), cy = fold((unsigned char)*y);
-        if (cx != cy || cx == 0) return (int)cx - (int)cy;
-    }
+    return pf_name_compare(x, y);
 }
 
 bool push(FindState *st, const PfFindData &item) {

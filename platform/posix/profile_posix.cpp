@@ -52,21 +52,9 @@ size_t find_char(Span s, char c) {
     return s.n;
 }
 
-unsigned char fold(unsigned char c) { return (c >= 'a' && c <= 'z') ? (unsigned char)(c - 32) : c; }
-
 // Equal without regard to ASCII case; double-byte characters must match exactly.
 bool same_name(Span a, Span b) {
-    if (a.n != b.n) return false;
-    for (size_t i = 0; i < a.n; i++) {
-        unsigned char x = (unsigned char)a.p[i], y = (unsigned char)b.p[i];
-        if (pf_is_lead_byte(x) && i + 1 < a.n) {
-            if (x != y || a.p[i + 1] != b.p[i + 1]) return false;
-            i++;
-        } else if (fold(x) != fold(y)) {
-            return false;
-        }
-    }
-    return true;
+    return a.n == b.n && pf_name_compare(a.p, a.n, b.p, b.n) == 0;
 }
 
 enum LineKind { LINE_OTHER, LINE_SECTION, LINE_KEY };

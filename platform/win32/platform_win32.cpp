@@ -1,10 +1,12 @@
 // The platform layer on Windows: thin calls of the ANSI Win32 functions. Paths go to the system
-// unchanged, so the system's code page (932) decides what they name.
+// unchanged, so the system's code page (932) decides what they name. Folder searches are the
+// exception: they read the wide names and take only those with an exact Shift-JIS form.
 #include <windows.h>
 
 #include "platform/pf_internal.h"
+#include "platform/win32/names_win32.h"
 
-uint32_t pf_unmapped_names = 0;   // every name Windows reports already has a Shift-JIS form
+uint32_t pf_unmapped_names = 0;
 
 namespace {
 
@@ -52,10 +54,24 @@ bool refuse_link(const char *path) {
     return true;
 }
 
-void copy_find_data(const WIN32_FIND_DATAA &fd, PfFindData *out) {
-    pf_strcpy(out->name, sizeof out->name, fd.cFileName);   // both hold MAX_PATH bytes
+// The entry's name in its exact Shift-JIS form, its attributes as the system reports them and
+// its size. False for a name without that form (counted in pf_unmapped_names): the ANSI search
+// would have listed it under a best-fit name, which may be another file's.
+bool copy_find_data(const WIN32_FIND_DATAW &fd, PfFindData *out) {
+    if (pfw_name_from_wide(fd.cFileName, out->name, sizeof out->name) != PFW_NAME_OK) {
+        pf_unmapped_names++;
+        return false;
+    }
     out->attributes = fd.dwFileAttributes;
     out->size = ((uint64_t)fd.nFileSizeHigh << 32) | fd.nFileSizeLow;
+    return true;
+}
+
+// Steps past entries whose names have no Shift-JIS form, up to the next usable one.
+bool next_usable(HANDLE h, WIN32_FIND_DATAW *fd, PfFindData *out) {
+    while (!copy_find_data(*fd, out))
+        if (!FindNextFileW(h, fd)) return false;
+    return true;
 }
 
 }  // namespace
@@ -101,6 +117,7 @@ uint32_t pf_read(PfFile *f, void *buf, uint32_t n) {
         if (!ReadFile(handle_of(f), (char *)buf + done, want, &got, NULL) || got == 0) break;
         done += got;
     }
+    pf_fault_after_read(f);
     return done;
 }
 
@@ -132,7 +149,7 @@ bool pf_size(PfFile *f, uint64_t *size) {
 
 bool pf_set_end(PfFile *f) { return SetEndOfFile(handle_of(f)) != 0; }
 
-bool pf_flush(PfFile *f) { return FlushFileBuffers(handle_of(f)) != 0; }
+bool pf_flush(PfFile *f) { return !pf_fault_flush() && FlushFileBuffers(handle_of(f)) != 0; }
 
 bool pf_get_times(PfFile *f, PfTimes *t) {
     FILETIME c, a, w;
@@ -185,19 +202,21 @@ bool pf_remove_dir(const char *path) { return RemoveDirectoryA(path) != 0; }
 
 bool pf_find_first(PfFind *s, const char *pattern, PfFindData *out) {
     pf_find_close(s);
-    WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA(pattern, &fd);
+    WCHAR wide[PF_MAX_PATH];
+    WIN32_FIND_DATAW fd;
+    if (!pfw_name_to_wide(pattern, wide, PF_MAX_PATH)) return false;
+    HANDLE h = FindFirstFileW(wide, &fd);
     if (h == INVALID_HANDLE_VALUE) return false;
     s->h = (intptr_t)h;
-    copy_find_data(fd, out);
-    return true;
+    if (next_usable(h, &fd, out)) return true;
+    pf_find_close(s);
+    return false;
 }
 
 bool pf_find_next(PfFind *s, PfFindData *out) {
-    WIN32_FIND_DATAA fd;
-    if (s->h == -1 || !FindNextFileA((HANDLE)s->h, &fd)) return false;
-    copy_find_data(fd, out);
-    return true;
+    WIN32_FIND_DATAW fd;
+    if (s->h == -1 || !FindNextFileW((HANDLE)s->h, &fd)) return false;
+    return next_usable((HANDLE)s->h, &fd, out);
 }
 
 void pf_find_close(PfFind *s) {

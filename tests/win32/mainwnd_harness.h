@@ -34,6 +34,15 @@ inline std::string window_text(HWND w) {
 
 inline std::string item_text(HWND parent, int id) { return window_text(GetDlgItem(parent, id)); }
 
+// Text in code page `cp` (the ANSI code page, or CP_UTF8 for names it cannot hold) as UTF-16.
+inline std::wstring widen(const std::string &s, UINT cp = CP_ACP) {
+    int n = MultiByteToWideChar(cp, 0, s.c_str(), -1, NULL, 0);
+    std::wstring w(n > 0 ? n : 1, L'\0');
+    MultiByteToWideChar(cp, 0, s.c_str(), -1, &w[0], (int)w.size());
+    w.resize(wcslen(w.c_str()));
+    return w;
+}
+
 inline void wait_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 // Polls `ready` from a non-GUI thread for up to `ms` milliseconds.
@@ -63,9 +72,13 @@ public:
 
     void answer(int button) {
         std::lock_guard<std::mutex> lock(mutex_);
-        answers_.push_back({button, ""});
+        answers_.push_back({button, L""});
     }
     void choose_file(const std::string &path) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        answers_.push_back({IDOK, widen(path)});
+    }
+    void choose_file(const std::wstring &path) {
         std::lock_guard<std::mutex> lock(mutex_);
         answers_.push_back({IDOK, path});
     }
@@ -86,7 +99,7 @@ public:
 private:
     struct Answer {
         int button;
-        std::string file;
+        std::wstring file;
     };
 
     static BOOL CALLBACK find_box(HWND w, LPARAM out) {
@@ -126,7 +139,7 @@ private:
         Seen s{window_text(box), "", GetWindow(box, GW_OWNER)};
         bool file_dialog = s.caption == "ファイルを選択";
         if (!file_dialog) s.text = item_text(box, 0xFFFF);   // a message box's text
-        Answer a{0, ""};
+        Answer a{0, L""};
         {
             std::lock_guard<std::mutex> lock(mutex_);
             seen_.push_back(s);
@@ -138,8 +151,8 @@ private:
         if (file_dialog) {
             if (!a.file.empty()) {
                 // The file name box is edt1 or cmb13 depending on the dialog's style.
-                SetDlgItemTextA(box, 1152, a.file.c_str());
-                SetDlgItemTextA(box, 1148, a.file.c_str());
+                SetDlgItemTextW(box, 1152, a.file.c_str());
+                SetDlgItemTextW(box, 1148, a.file.c_str());
                 press(box, IDOK);
             } else {
                 press(box, IDCANCEL);
@@ -181,6 +194,24 @@ inline HWND wait_window(const char *cls, const char *title, int ms = 20000) {
     HWND w = NULL;
     wait_until([&] { return (w = FindWindowA(cls, title)) != NULL && IsWindowVisible(w); }, ms);
     return w;
+}
+
+// A real drop with wide names, as the shell makes it.
+inline HDROP make_drop_wide(const std::vector<std::wstring> &paths) {
+    size_t size = sizeof(DROPFILES) + sizeof(WCHAR);
+    for (const std::wstring &p : paths) size += (p.size() + 1) * sizeof(WCHAR);
+    HGLOBAL h = GlobalAlloc(GHND, size);
+    auto *df = static_cast<DROPFILES *>(GlobalLock(h));
+    df->pFiles = sizeof(DROPFILES);
+    df->fWide = TRUE;
+    WCHAR *out = reinterpret_cast<WCHAR *>(df + 1);
+    for (const std::wstring &p : paths) {
+        memcpy(out, p.c_str(), (p.size() + 1) * sizeof(WCHAR));
+        out += p.size() + 1;
+    }
+    *out = 0;
+    GlobalUnlock(h);
+    return static_cast<HDROP>(h);
 }
 
 // A real drop: the shell's DROPFILES block in moveable global memory (ANSI names).
@@ -263,6 +294,7 @@ protected:
     SettingsSandbox sandbox;
     BoxWatcher boxes;
     std::string cmdline;
+    std::wstring wide_cmdline;   // what the window reads: kept while it runs
     bool quit = false;   // the quit message came through the pump
 
     void SetUp() override {
@@ -292,7 +324,12 @@ protected:
     // Starts the window with the program path and these arguments as its command line.
     void start(const std::string &args = "") {
         cmdline = "\"" + prog() + "\"" + (args.empty() ? "" : " " + args);
-        ASSERT_TRUE(initial_from(cmdline.c_str()) != NULL);
+        start_wide(widen(cmdline));
+    }
+    // The same with a whole wide command line, for names the ANSI code page cannot hold.
+    void start_wide(const std::wstring &line) {
+        wide_cmdline = line;
+        ASSERT_TRUE(initial_from(wide_cmdline.c_str()) != NULL);
         pump();
     }
 
@@ -339,6 +376,10 @@ protected:
     }
     void drop(const std::vector<std::string> &paths) {
         SendMessageA(hMainWnd, WM_DROPFILES, (WPARAM)make_drop(paths), 0);
+        pump();
+    }
+    void drop_wide(const std::vector<std::wstring> &paths) {
+        SendMessageA(hMainWnd, WM_DROPFILES, (WPARAM)make_drop_wide(paths), 0);
         pump();
     }
 
