@@ -7,7 +7,7 @@ CMAKE_GEN := -G Ninja
 JOBS ?= 2
 
 .PHONY: all setup native sanitize windows test test-native test-sanitize test-windows run bench clean \
-        fuzz fuzz-build test-fuzz
+        fuzz fuzz-build test-fuzz release test-release
 
 all: native windows
 
@@ -56,7 +56,22 @@ fuzz: fuzz-build
 test-fuzz: fuzz-build
 	build/fuzz/fuzz/fuzz_container -timeout=60 build/fuzz/fuzz/seeds/*
 
-test: test-native test-sanitize test-fuzz test-windows
+# The release artefacts in build/release/: the Windows zip and the Debian package of the tool.
+release: setup
+	bash scripts/release.sh
+
+# Two release builds in fresh clones must give the same bytes; the zip's Zelko.exe, unpacked and
+# checked against its checksums, must make a self-decrypting file that works under Wine.
+test-release: windows
+	bash scripts/check-reproducible.sh
+	rm -rf build/reproducible/unpacked && mkdir -p build/reproducible/unpacked
+	cd build/reproducible/unpacked && unzip -q ../zelko-*-win32.zip && cd zelko-*-win32 && \
+	  sha256sum -c --quiet SHA256SUMS.txt
+	ZELKO_SHIPPED=$$(ls $(CURDIR)/build/reproducible/unpacked/zelko-*-win32/Zelko.exe) \
+	  scripts/with-display.sh scripts/wine-session.sh scripts/wine-run.sh \
+	  build/win/tests/test_stub.exe --gtest_filter='StubTest.ShippedProgram*'
+
+test: test-native test-sanitize test-fuzz test-windows test-release
 
 run: windows
 	scripts/run.sh

@@ -142,6 +142,10 @@ int args_parse(int argc, char **argv, CliOptions *o) {
         o->command = CMD_HELP;
         return 0;
     }
+    if (strcmp(word, "-V") == 0 || strcmp(word, "--version") == 0) {
+        o->command = CMD_VERSION;
+        return 0;
+    }
     for (const auto &c : COMMANDS)
         if (strcmp(c.word, word) == 0)
             o->command = c.command;
@@ -193,6 +197,7 @@ void args_usage(FILE *f) {
         "  zelko erase [オプション] パス...      ファイルやフォルダを消去する (復元できません)\n"
         "  zelko digest ファイル                 ファイルから作ったパスワードを表示する\n"
         "  zelko list [オプション] 暗号化ファイル  中身の一覧を表示する (何も書き込みません)\n"
+        "  zelko -V, --version                 バージョンを表示する\n"
         "\n"
         "オプション:\n"
         "  --compress             暗号化時に圧縮する\n"

@@ -5,7 +5,8 @@
 
 #include <vector>
 
-enum CliCommand { CMD_NONE, CMD_ENCRYPT, CMD_DECRYPT, CMD_ERASE, CMD_DIGEST, CMD_LIST, CMD_HELP };
+enum CliCommand { CMD_NONE, CMD_ENCRYPT, CMD_DECRYPT, CMD_ERASE, CMD_DIGEST, CMD_LIST, CMD_HELP,
+                  CMD_VERSION };
 
 // How a name conflict is answered: asked on the terminal (stop when there is none), or fixed.
 enum CliConflict { CONFLICT_ASK, CONFLICT_OVERWRITE, CONFLICT_RENAME };

@@ -29,8 +29,13 @@ bool con_self_path(char *out, size_t size);
 // `host` made absolute against the current folder, "." and ".." resolved and trailing separators
 // removed (the root kept). False when it does not fit in `size` bytes.
 bool con_full_path(const char *host, char *out, size_t size);
-// Calls `fn` on the first interrupt (Ctrl+C); a second interrupt ends the process as usual.
+// Calls `fn` on the first interrupt: Ctrl+C, and whatever else ends the program from outside
+// (SIGTERM, SIGHUP, SIGQUIT on Linux; a closed console, a logoff or a shutdown on Windows), so
+// that the job stops and removes its temporary. A second Ctrl+C ends the process as usual.
 void con_on_interrupt(void (*fn)());
+// Tells the interrupt handling that the job has stopped and cleaned up. Windows ends the process
+// as soon as a close, logoff or shutdown handler returns, so that handler waits for this.
+void con_job_done();
 // A path argument made absolute and turned into the core's form (Shift-JIS, '\', at most
 // PF_MAX_PATH bytes) in `path`. Null when it worked, else the Shift-JIS reason it did not.
 const char *con_core_path(const char *arg, char *path);

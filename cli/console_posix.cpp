@@ -86,7 +86,13 @@ void con_on_interrupt(void (*fn)()) {
     struct sigaction sa;
     memset(&sa, 0, sizeof sa);
     sa.sa_handler = on_sigint;
-    sa.sa_flags = SA_RESETHAND;   // the second Ctrl+C ends the process
+    sa.sa_flags = SA_RESETHAND;   // the second of a kind ends the process
     sigemptyset(&sa.sa_mask);
-    sigaction(SIGINT, &sa, nullptr);
+    // A kill, a closed terminal and Ctrl+\ stop the job as Ctrl+C does, so no temporary (during
+    // decryption: partial plaintext) is left behind.
+    const int stopping[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+    for (int sig : stopping) sigaction(sig, &sa, nullptr);
 }
+
+// The main thread cleans up before it exits; there is nobody to tell.
+void con_job_done() {}

@@ -112,8 +112,19 @@ bool con_full_path(const char *host, char *out, size_t size) {
 
 static void (*interrupt_fn)();
 static volatile LONG interrupts;
+static HANDLE job_done;   // set once the job has stopped and removed its temporary
 
+// Console events arrive on a thread of their own. After a close, logoff or shutdown event the
+// system ends the process as soon as the handler returns (at the latest after its own time-out),
+// so the handler asks the job to stop and waits until it has cleaned up.
 static BOOL WINAPI on_ctrl(DWORD type) {
+    if (type == CTRL_CLOSE_EVENT || type == CTRL_LOGOFF_EVENT || type == CTRL_SHUTDOWN_EVENT) {
+        if (interrupt_fn)
+            interrupt_fn();
+        if (job_done)
+            WaitForSingleObject(job_done, 30000);
+        return TRUE;
+    }
     if (type != CTRL_C_EVENT && type != CTRL_BREAK_EVENT)
         return FALSE;
     if (InterlockedIncrement(&interrupts) > 1)
@@ -125,5 +136,12 @@ static BOOL WINAPI on_ctrl(DWORD type) {
 
 void con_on_interrupt(void (*fn)()) {
     interrupt_fn = fn;
+    if (!job_done)
+        job_done = CreateEventA(NULL, TRUE, FALSE, NULL);
     SetConsoleCtrlHandler(on_ctrl, TRUE);
+}
+
+void con_job_done() {
+    if (job_done)
+        SetEvent(job_done);
 }

@@ -6,11 +6,9 @@
 
 #include <stdio.h>
 #include <string.h>
-#include <time.h>
 
 #include <vector>
 
-#include "cipher/ransuu.h"
 #include "cli/console.h"
 #include "cli/secret.h"
 #include "cli/side.h"
@@ -18,6 +16,7 @@
 #include "container/jobstate.h"
 #include "container/listrunner.h"
 #include "container/progress.h"
+#include "container/seeding.h"
 #include "container/stubimage.h"
 #include "platform/platform.h"
 #include "platform/winside.h"
@@ -340,6 +339,10 @@ void on_interrupt() { stopbutton = 1; }
 }  // namespace
 
 int jobs_run(const CliOptions *o) {
+    if (!seed_at_start()) {
+        con_put(stderr, "zelko: 乱数を取得できないため処理できません\n");
+        return 1;
+    }
     int mode = mode_of(o->command);
     int r = set_options(o, mode);
     if (r) return r;
@@ -355,11 +358,10 @@ int jobs_run(const CliOptions *o) {
     if (usable && mode != JOB_ERASE && (r = secret_obtain(o, mode == JOB_ENCRYPT)) != 0) return r;
 
     side_install(o);
-    // As the program seeds it at start-up: seconds since 1970 above, processor time below.
-    seed = ((uint64_t)time(nullptr) << 32) | (uint64_t)(int64_t)clock();
     stopbutton = 0;
     con_on_interrupt(on_interrupt);
     Outcome total = o->bundle ? run_bundle(o, ops) : run_each(o, mode, ops);
+    con_job_done();
     list_free();
     if (!o->quiet) {
         char text[256];

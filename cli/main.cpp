@@ -5,6 +5,7 @@
 #include "cli/console.h"
 #include "cli/jobs.h"
 #include "cli/show.h"
+#include "version.h"
 
 int main(int argc, char **argv) {
     CliOptions o;
@@ -13,6 +14,7 @@ int main(int argc, char **argv) {
     if (r != 0) return r;
     switch (o.command) {
     case CMD_HELP: args_usage(stdout); return 0;
+    case CMD_VERSION: printf("zelko %s\n", ZELKO_VERSION); return 0;
     case CMD_DIGEST: return digest_run(&o);
     case CMD_LIST: return list_run(&o);
     default: return jobs_run(&o);

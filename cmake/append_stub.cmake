@@ -2,7 +2,9 @@
 # (the stub's length as a little-endian 32-bit word, then "ZELKSTUB"). The encryptor copies those
 # stub bytes to the head of every self-decrypting output, and the stub finds its container at the
 # end of its own image, so the stub's file must be exactly its image.
-#   cmake -DIN=ZelkoBare.exe -DSTUB=zelkostub.exe -DOUT=Zelko.exe -P append_stub.cmake
+# With -DSTRIP=<strip program> the program's symbols and debug sections are removed first (from
+# a copy; IN keeps them for debugging): stripping after appending would cut the stub off.
+#   cmake -DIN=ZelkoBare.exe -DSTUB=zelkostub.exe -DOUT=Zelko.exe [-DSTRIP=strip] -P append_stub.cmake
 cmake_policy(VERSION 3.20)
 include(${CMAKE_CURRENT_LIST_DIR}/../stub/pe_image.cmake)
 
@@ -34,6 +36,16 @@ if(NOT rc EQUAL 0 OR NOT trailer_size EQUAL 12)
   message(FATAL_ERROR "append_stub.cmake: could not write the trailer ${trailer}")
 endif()
 
+if(STRIP)
+  set(stripped "${OUT}.stripped")
+  execute_process(COMMAND ${STRIP} --strip-all -o "${stripped}" "${IN}" RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    file(REMOVE "${trailer}" "${stripped}")
+    message(FATAL_ERROR "append_stub.cmake: ${STRIP} failed on ${IN}")
+  endif()
+  set(IN "${stripped}")
+endif()
+
 set(partial "${OUT}.partial")
 execute_process(COMMAND ${CMAKE_COMMAND} -E cat "${IN}" "${STUB}" "${trailer}"
                 OUTPUT_FILE "${partial}" RESULT_VARIABLE rc)
@@ -43,6 +55,9 @@ if(rc EQUAL 0)
   file(SIZE "${partial}" got)
 endif()
 file(REMOVE "${trailer}")
+if(STRIP)
+  file(REMOVE "${stripped}")
+endif()
 if(NOT rc EQUAL 0 OR NOT got EQUAL want)
   file(REMOVE "${partial}")
   message(FATAL_ERROR "append_stub.cmake: could not write ${OUT}")

@@ -204,6 +204,7 @@ bool zelkopre(PfFile *out) {
     PfFile exe;
     if (!stubimage_locate(zelkoexe, &offset, &length) || !pf_open(&exe, zelkoexe, PF_OPEN_READ)) {
         ws_box(OPEN_FAILED, zelkoexe, WS_BOX_WARNING);
+        pf_close(out);   // an .exe without its stub could not decrypt itself: no output at all
         return false;
     }
     unsigned char buf[CHUNK];

@@ -15,6 +15,9 @@ bool header_passes(const uint32_t h[8], uint32_t max_size_high) {
 bool entry_begin(EntryWriter *e, PfFile *out) {
     uint32_t unused_invkey[40];   // the key schedule fills it only when decrypting
     ransuu0sakusei(e->random);
+    // The seed moves on from every value a random block was drawn from, so no later entry of
+    // the run (even after this one is abandoned) draws the same block.
+    seed_step();
     kagikazusakusei(e->random, e->key, unused_invkey, 1);
     memcpy(e->chain, e->random, sizeof e->chain);
     unsigned char bytes[BLOCK];

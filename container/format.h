@@ -63,9 +63,9 @@ struct EntryWriter {
     unsigned char block[BLOCK];
 };
 
-// Starts an entry: makes the random block from `seed`, runs the key schedule (encrypt mode), sets
-// the chaining value and writes the random block in plain. From here until the entry's last
-// block nothing else may use the generator. False when the write was short.
+// Starts an entry: makes the random block from `seed` (then steps `seed`), runs the key schedule
+// (encrypt mode), sets the chaining value and writes the random block in plain. From here until
+// the entry's last block nothing else may use the generator. False when the write was short.
 bool entry_begin(EntryWriter *e, PfFile *out);
 // The header's two random words: adds the tick count to `seed`, then steps `seed` twice
 // (seed * 6364136223846793005 + 1) taking the high half each time. `seed` stays advanced.

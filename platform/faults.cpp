@@ -1,5 +1,5 @@
-// The fault seam of the shipped programs: writes, opens and flushes are never made to fail and
-// nothing runs after a read. The test programs link platform/testing/faults_injected.cpp
+// The fault seam of the shipped programs: writes, opens, flushes and the random source are never
+// made to fail and nothing runs after a read. The test programs link platform/testing/faults_injected.cpp
 // instead, whose hooks the tests set.
 #include "platform/pf_internal.h"
 
@@ -13,3 +13,5 @@ bool pf_fault_open_write() { return false; }
 bool pf_fault_flush() { return false; }
 
 void pf_fault_after_read(PfFile *) {}
+
+bool pf_fault_random() { return false; }

@@ -17,6 +17,8 @@ bool pf_fault_open_write();
 bool pf_fault_flush();
 // Called after every read with the file just read (the test hook pf_after_read).
 void pf_fault_after_read(PfFile *f);
+// True when the system's random source is made to look unavailable.
+bool pf_fault_random();
 
 // Index of the first byte after the root of `path` ("C:\", "\", "\\server\share\" or nothing).
 size_t pf_root_length(const char *path);

@@ -32,7 +32,7 @@ enum PfOpenMode {
     PF_OPEN_READ,             // existing file, read only, no sharing
     PF_OPEN_WRITE_EXISTING,   // existing file, write, no sharing, not truncated
     PF_OPEN_ALWAYS,           // write; created when missing, kept (not emptied) when present
-    PF_OPEN_CREATE_NEW,       // write; fails when the name exists
+    PF_OPEN_CREATE_NEW,       // write; fails when the name exists; pf_delete works while open
     PF_OPEN_TRUNCATE,         // write; created when missing, emptied when present
 };
 
@@ -97,6 +97,9 @@ void pf_find_close(PfFind *s);
 extern uint32_t pf_unmapped_names;
 
 uint32_t pf_tick_count();                 // milliseconds since the system started
+// Fills buf[0..n) from the system's cryptographic random source (RtlGenRandom on Windows,
+// getrandom on Linux). False when the source cannot be used; buf is then undefined.
+bool pf_random_bytes(void *buf, uint32_t n);
 bool pf_is_lead_byte(unsigned char c);    // Shift-JIS lead byte (code page 932)
 
 // Splits a path like _splitpath: drive "C:", directory "\work\" (with its trailing '\'),
@@ -142,3 +145,4 @@ extern uint32_t pf_fail_flush;       // when non-zero, pf_flush fails (the disk 
 // Test hook: when set, called after every pf_read with the file just read (a test changes the
 // file there, as another program could while it is being read).
 extern void (*pf_after_read)(PfFile *f);
+extern uint32_t pf_fail_random;      // when non-zero, pf_random_bytes fails

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs everything the build and the tests need on Debian 12, once: the MinGW-w64 cross
 # compiler, zlib for both targets, GoogleTest's sources, Wine (32-bit), Xvfb, ImageMagick,
-# Japanese fonts, the ja_JP.UTF-8 locale and the help compiler.
+# Japanese fonts, the ja_JP.UTF-8 locale, the help compiler, and the release tools (zip, dpkg-dev,
+# lintian).
 set -euo pipefail
 
 SUDO=""
@@ -12,7 +13,8 @@ packages=(
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix mingw-w64-i686-dev binutils-mingw-w64-i686
   zlib1g-dev libz-mingw-w64-dev googletest libbenchmark-dev
   clang-14 libclang-rt-14-dev
-  wine wine32 wine64 xvfb xauth x11-utils xdotool imagemagick fonts-noto-cjk locales fp-utils
+  wine wine32 wine64 xvfb xauth x11-utils xdotool imagemagick fonts-noto-cjk fonts-ipafont-gothic
+  locales fp-utils zip unzip dpkg-dev lintian man-db
 )
 
 missing=()

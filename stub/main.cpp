@@ -102,8 +102,8 @@ int WINAPI WinMain(HINSTANCE inst, HINSTANCE, LPSTR, int) {
     register_class(inst);
     // Window creation makes the controls (WM_CREATE) and keeps hMainWnd.
     if (!CreateWindowExA(WS_EX_ACCEPTFILES, "NORMAL0", filename,
-                         WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 300, 300, 472,
-                         121, NULL, NULL, inst, NULL))
+                         WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 300, 300,
+                         dpi_scaled(472), dpi_scaled(121), NULL, NULL, inst, NULL))
         return 1;
     MSG msg;
     while (GetMessageA(&msg, NULL, 0, 0) > 0) {

@@ -7,6 +7,7 @@
 
 #include "cipher/kagi.h"
 #include "cipher/password.h"
+#include "platform/win32/font_win32.h"
 
 int kakuninflag = 0;
 uint32_t kaisuu, count;
@@ -45,7 +46,8 @@ const ControlSpec CONTROLS[] = {
 const int JOB_LOCKED[] = {ID_PASSWORD, ID_DECRYPT, ID_SHOWPASS, 0};
 
 HWND make_control(HWND parent, const ControlSpec &c) {
-    HWND w = CreateWindowExA(c.exstyle, c.cls, c.text, c.style, c.x, c.y, c.w, c.h, parent,
+    HWND w = CreateWindowExA(c.exstyle, c.cls, c.text, c.style, dpi_scaled(c.x),
+                             dpi_scaled(c.y), dpi_scaled(c.w), dpi_scaled(c.h), parent,
                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)),
                              GetModuleHandleA(NULL), NULL);
     if (w) SendMessageA(w, WM_SETFONT, reinterpret_cast<WPARAM>(*c.font), FALSE);
@@ -188,6 +190,11 @@ void nprogresssyori(uint32_t nprogress) {
     // controls that could start another one are disabled.
     MSG msg;
     while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
+        // A quit belongs to the main loop: put it back for that loop and stop pumping.
+        if (msg.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }

@@ -197,6 +197,22 @@ TEST_F(Bundle, FailedFolderEntryWriteDisposesOfTheBundle) {
     EXPECT_TRUE(before == tree_snapshot(tmp.path()));
 }
 
+// An .exe bundle whose program carries no stub image is not written at all: every member
+// counts as failed and the folder is as it was.
+TEST_F(Bundle, ExeBundleWithoutStubIsNotWritten) {
+    tree();
+    select({"photos"});
+    std::map<std::string, std::string> before = tree_snapshot(tmp.path());
+    pf_strcpy(zelkoexe, sizeof zelkoexe, tmp.at("no-such-program.exe").c_str());
+    extflag = 3;
+    EXPECT_FALSE(bundle_write());
+    EXPECT_EQ(syori, 0u);
+    EXPECT_EQ(stopflag, 1u + list_entries(memory).size());   // the first folder, then each file
+    ASSERT_FALSE(window.boxes.empty());
+    EXPECT_EQ(window.boxes[0].caption, tmp.at("no-such-program.exe"));
+    EXPECT_TRUE(before == tree_snapshot(tmp.path()));
+}
+
 // A stop seen between members keeps a valid bundle of what was written: all folder entries and
 // the compressed member during which the stop came, nothing after it. It is not complete.
 TEST_F(Bundle, StopBetweenMembersKeepsTheMembersWritten) {

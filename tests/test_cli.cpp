@@ -4,6 +4,7 @@
 
 #include "tests/support/links.h"
 #include "tests/test_cli_process.h"
+#include "version.h"
 
 namespace {
 
@@ -386,6 +387,15 @@ TEST_F(Cli, BadUsageExitsWithTwoBeforeTouchingAnything) {
     CliRun r = zelko({"--help"});
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(contains(r.out, "--password-file"));
+}
+
+TEST_F(Cli, VersionIsTheBuildsVersion) {
+    for (const char *flag : {"--version", "-V"}) {
+        CliRun r = zelko({flag});
+        EXPECT_EQ(r.status, 0) << flag;
+        EXPECT_EQ(r.out, std::string("zelko ") + ZELKO_VERSION + EOL) << flag;
+        EXPECT_EQ(r.err, "") << flag;
+    }
 }
 
 // The program file that carries the stub image: on Windows the tool itself, which its build

@@ -110,7 +110,8 @@ TEST_F(Encrypt, WorkedExampleAndAttributeBlock) {
 }
 
 // With `seed` = 0 the random block is the generator's first eight outputs for the seeding words
-// (0, 0); the header's random words are two steps of the seed after the tick count was added.
+// (0, 0); the seed then steps once (to 1), and the header's random words are two steps of the seed
+// after the tick count was added.
 TEST_F(Encrypt, RandomBlockAndRandomWords) {
     seed = 0;
     std::string out = encrypt("r.bin", random_bytes(10, 1));
@@ -121,13 +122,13 @@ TEST_F(Encrypt, RandomBlockAndRandomWords) {
 
     Entry e;
     ASSERT_TRUE(read_entry(out, 0, &e));
-    // Undo the two steps: seed = ((0 + tick) * M + 1) * M + 1, with M odd hence invertible.
+    // Undo the two steps: seed = ((1 + tick) * M + 1) * M + 1, with M odd hence invertible.
     const uint64_t M = 6364136223846793005ull;
     uint64_t inv = 1;
     for (int i = 0; i < 6; i++) inv *= 2 - M * inv;   // Newton's iteration for M^-1 mod 2^64
     ASSERT_EQ(M * inv, 1ull);
     uint64_t after_first = (seed - 1) * inv;
-    uint64_t tick = (after_first - 1) * inv;
+    uint64_t tick = (after_first - 1) * inv - 1;
     EXPECT_EQ(e.header[7], (uint32_t)(seed >> 32));
     EXPECT_EQ(e.header[6], (uint32_t)(after_first >> 32));
     EXPECT_LT(tick, 1ull << 32) << "the seed moved by more than one tick count";
@@ -198,18 +199,25 @@ TEST_F(Encrypt, BmpAndExeOutputs) {
     EXPECT_EQ(e.end, exe.size());
     EXPECT_TRUE(window.boxes.empty());
 
-    // A program file without a stub image: a warning naming the program, and the output is
-    // written without one.
+    // A program file without a stub image (or no program file at all): a warning naming the
+    // program, the file counted as failed, and no output, not even over the earlier one.
     ASSERT_TRUE(write_file(dir + "prog.bin", random_bytes(300, 1)));
-    reset_job();
-    extflag = 3;
-    pf_delete((dir + "a.txt.exe").c_str());
-    std::string bare = encrypt("a.txt", input, ".exe");
-    ASSERT_EQ(window.boxes.size(), 1u);
-    EXPECT_EQ(window.boxes[0].text, "ファイルオープンに失敗");
-    EXPECT_EQ(window.boxes[0].caption, dir + "prog.bin");
-    EXPECT_EQ(bare.size(), 256u);
-    EXPECT_EQ(syori, 1u);
+    size_t files = list_dir(dir).size();
+    for (const std::string program : {dir + "prog.bin", dir + "gone.exe"}) {
+        SCOPED_TRACE(program);
+        pf_strcpy(zelkoexe, sizeof zelkoexe, program.c_str());
+        reset_job();
+        extflag = 3;
+        window.boxes.clear();
+        window.answers.push_back(WS_YES);   // overwrite a.txt.exe
+        EXPECT_EQ(encrypt("a.txt", input, ".exe"), exe);
+        ASSERT_EQ(window.boxes.size(), 2u);   // the name conflict, then the missing stub
+        EXPECT_EQ(window.boxes[1].text, "ファイルオープンに失敗");
+        EXPECT_EQ(window.boxes[1].caption, program);
+        EXPECT_EQ(syori, 0u);
+        EXPECT_EQ(stopflag, 1u);
+        EXPECT_EQ(list_dir(dir).size(), files) << "a temporary file was left";
+    }
 }
 
 TEST(StubImage, TrailerChecks) {

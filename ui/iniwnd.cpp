@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "container/jobstate.h"
+#include "platform/win32/font_win32.h"
 #include "platform/win32/windowside_win32.h"
 #include "platform/winside.h"
 #include "settings/options.h"
@@ -67,8 +68,9 @@ void IniWnd_Create(HWND hwnd) {
     char passes[2] = {static_cast<char>('0' + randomflag), 0};
     for (const IniControl &c : INI_CONTROLS) {
         const char *text = c.id == ID_INI_PASSCOUNT ? passes : c.text;
-        HWND w = CreateWindowExA(c.exstyle, c.cls, text, WS_CHILD | WS_VISIBLE | c.style, c.x, c.y,
-                                 c.w, c.h, hwnd, (HMENU)(INT_PTR)c.id, inst, NULL);
+        HWND w = CreateWindowExA(c.exstyle, c.cls, text, WS_CHILD | WS_VISIBLE | c.style,
+                                 dpi_scaled(c.x), dpi_scaled(c.y), dpi_scaled(c.w),
+                                 dpi_scaled(c.h), hwnd, (HMENU)(INT_PTR)c.id, inst, NULL);
         SendMessageA(w, WM_SETFONT, (WPARAM)hFont_IniWnd, 0);
     }
     SetFocus(GetDlgItem(hwnd, ID_INI_ASAKUJYO));
@@ -134,11 +136,12 @@ void MainWnd_CommandButton3_Click() {
     WINDOWPLACEMENT wp = {};
     wp.length = sizeof wp;
     GetWindowPlacement(hMainWnd, &wp);
-    int x = wp.rcNormalPosition.left + 90;
-    int y = wp.rcNormalPosition.top - 135;
+    int x = wp.rcNormalPosition.left + dpi_scaled(90);
+    int y = wp.rcNormalPosition.top - dpi_scaled(135);
     if (y < 0) y = 0;
-    HWND w = CreateWindowExA(0, "NORMALDLG", "動作設定", WS_CAPTION | WS_SYSMENU, x, y, 290, 541,
-                             hMainWnd, NULL, GetModuleHandleA(NULL), NULL);
+    HWND w = CreateWindowExA(0, "NORMALDLG", "動作設定", WS_CAPTION | WS_SYSMENU, x, y,
+                             dpi_scaled(290), dpi_scaled(541), hMainWnd, NULL,
+                             GetModuleHandleA(NULL), NULL);
     if (!w) return;
     hIniWnd = w;
     SendMessageA(w, WM_INITDIALOG, 0, 0);
@@ -153,6 +156,12 @@ void MainWnd_CommandButton3_Click() {
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
+    // The quit message ends this loop whoever posted it. It is this loop's own only when the
+    // settings window has ended and the main window lives on; any other (the main window closed
+    // while the settings window was shutting down, or a quit from elsewhere) belongs to the main
+    // loop, which would otherwise wait for it forever.
+    if (msg.message == WM_QUIT && (hIniWnd || !IsWindow(hMainWnd)))
+        PostQuitMessage(static_cast<int>(msg.wParam));
     // Wine leaves an owner out of the topmost band while it has an owned window: apply the
     // saved state again now that the settings window is gone.
     mainwnd_topmost(zenmenflag);

@@ -13,6 +13,7 @@
 #include "container/listrunner.h"
 #include "container/progress.h"
 #include "decrypt/decrypt.h"
+#include "platform/win32/font_win32.h"
 #include "platform/win32/names_win32.h"
 #include "platform/win32/windowside_win32.h"
 #include "platform/winside.h"
@@ -36,8 +37,9 @@ void enable_controls(const int *ids, BOOL on) {
 
 HWND child(DWORD exstyle, const char *cls, const char *text, DWORD style, int x, int y, int w,
            int h, int id, HFONT font) {
-    HWND c = CreateWindowExA(exstyle, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h,
-                             hMainWnd, (HMENU)(INT_PTR)id, GetModuleHandleA(NULL), NULL);
+    HWND c = CreateWindowExA(exstyle, cls, text, WS_CHILD | WS_VISIBLE | style, dpi_scaled(x),
+                             dpi_scaled(y), dpi_scaled(w), dpi_scaled(h), hMainWnd,
+                             (HMENU)(INT_PTR)id, GetModuleHandleA(NULL), NULL);
     SendMessageA(c, WM_SETFONT, (WPARAM)font, 0);
     return c;
 }

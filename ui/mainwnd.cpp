@@ -3,6 +3,7 @@
 
 #include "container/filelist.h"
 #include "container/jobstate.h"
+#include "container/tempfile.h"
 #include "platform/win32/windowside_win32.h"
 
 namespace {
@@ -67,12 +68,34 @@ bool MainWnd_Close() {
     return false;
 }
 
+// A logoff or shutdown would kill a running job with its temporary file beside the target
+// (during decryption: partial plaintext). The job is asked to stop, the window closes once it has
+// cleaned up, and until then the session is asked to wait: the reply cannot wait for the job,
+// which runs further down this very stack. With the program gone, the session goes on.
+BOOL MainWnd_QueryEndSession() {
+    if (!jobrunning) return TRUE;
+    stopbutton = 1;
+    closepending = 1;
+    return FALSE;
+}
+
+// The session ends although a job runs (a forced logoff or shutdown does not wait for the
+// answer above). The process is ended once this returns, and the job below on this stack would
+// never get to clean up: its temporary file is removed here and the process ends at once.
+void MainWnd_EndSession(bool ending) {
+    if (!ending || !jobrunning) return;
+    tempfile_abandon();
+    ExitProcess(1);
+}
+
 LRESULT CALLBACK MainWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE: MainWnd_Create(hwnd); break;
     case WM_COMMAND: MainWnd_Command(LOWORD(wParam), HIWORD(wParam)); break;
     case WM_DROPFILES: MainWnd_DropFiles((HDROP)wParam); focus_after_drop(); break;
     case WM_CLOSE: if (!MainWnd_Close()) return 0; break;
+    case WM_QUERYENDSESSION: return MainWnd_QueryEndSession();
+    case WM_ENDSESSION: MainWnd_EndSession(wParam != FALSE); break;
     case WM_DESTROY: MainWnd_Destroy(); break;
     }
     return DefWindowProcA(hwnd, message, wParam, lParam);

@@ -5,12 +5,12 @@
 #include <commctrl.h>
 #include <stdio.h>
 #include <string.h>
-#include <time.h>
 
-#include "cipher/ransuu.h"
 #include "container/filelist.h"
 #include "container/jobstate.h"
+#include "container/seeding.h"
 #include "platform/win32/font_win32.h"
+#include "platform/win32/names_win32.h"
 #include "platform/win32/windowside_win32.h"
 #include "settings/options.h"
 #include "settings/store.h"
@@ -116,17 +116,10 @@ void prepare_ofn() {
     ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
 }
 
-// zelkoexe from the first command-line token, applidir from its drive and folder. A first token
-// that does not fit, has no Shift-JIS form or is missing falls back to the module's own file name.
-void find_program_paths() {
-    int pos = 0;
-    char token[PF_MAX_PATH], shown[PF_MAX_PATH];
-    if (CutCommandLineW(commandline, token, &pos, shown, sizeof shown) == CUT_TOKEN && token[0]) {
-        pf_strcpy(zelkoexe, sizeof zelkoexe, token);
-    } else {
-        DWORD n = GetModuleFileNameA(NULL, zelkoexe, sizeof zelkoexe);
-        if (n == 0 || n >= sizeof zelkoexe) zelkoexe[0] = 0;
-    }
+// zelkoexe from `program`, applidir from its drive and folder. A path that does not fit leaves
+// both empty: the association and the Send To entry are then left alone.
+void find_program_paths(const char *program) {
+    if (!pf_strcpy(zelkoexe, sizeof zelkoexe, program ? program : "")) zelkoexe[0] = 0;
     char drive[PF_MAX_PATH], dir[PF_MAX_PATH];
     pf_splitpath(zelkoexe, drive, dir, nullptr, nullptr);
     applidir[0] = 0;
@@ -134,19 +127,27 @@ void find_program_paths() {
         applidir[0] = 0;
 }
 
-// The seconds since 1970 in the high half, the processor time (sign-extended) in the low half.
-void seed_from_clock() {
-    uint64_t t = static_cast<uint64_t>(time(NULL));
-    uint64_t c = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(clock())));
-    seed = (t << 32) | c;
-}
-
 }  // namespace
 
-// The wide command line: the ANSI one holds best-fit names, which may name other files.
-HWND initial() { return initial_from(GetCommandLineW()); }
+// The program's own file as the system loaded it: the command line's first token may be a bare
+// or relative name ("Zelko.exe" typed in its folder), which the association and the Send To
+// entry must never get. Taken in its wide form: a folder with no Shift-JIS form leaves it empty
+// rather than best-fit (another path). The command line is wide for the same reason.
+HWND initial() {
+    wchar_t wide[PF_MAX_PATH];
+    char program[PF_MAX_PATH] = "";
+    DWORD n = GetModuleFileNameW(NULL, wide, PF_MAX_PATH);
+    if (n > 0 && n < PF_MAX_PATH) pfw_name_from_wide(wide, program, sizeof program);
+    return initial_from(program, GetCommandLineW());
+}
 
-HWND initial_from(const wchar_t *cmdline) {
+HWND initial_from(const char *program, const wchar_t *cmdline) {
+    // Every random block comes from this seed: without the system's random source the program
+    // would make guessable keys, so it refuses to start before touching anything.
+    if (!seed_at_start()) {
+        MessageBoxA(NULL, "乱数を取得できないため起動できません", MAINWND_TITLE, MB_OK | MB_ICONSTOP);
+        return NULL;
+    }
     commandline = cmdline ? cmdline : L"";
     shutdown_done = 0;
     jobrunning = closepending = 0;
@@ -161,17 +162,17 @@ HWND initial_from(const wchar_t *cmdline) {
     prepare_ofn();
     create_fonts();
     register_class("NORMALDLG", IniWndProc);
-    find_program_paths();
+    find_program_paths(program);
     settings_locate(applidir, inifilepath);
     setteiyomikomi();
     settei_topmost_hook = mainwnd_topmost;
     int x = 300, y = 300;
     windowplace_read(&x, &y);
-    seed_from_clock();
     register_class("NORMAL0", MainWndProc);
     return CreateWindowExA(WS_EX_ACCEPTFILES | (zenmenflag ? WS_EX_TOPMOST : 0), "NORMAL0",
                            MAINWND_TITLE, WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, x,
-                           y, 472, 144, NULL, NULL, GetModuleHandleA(NULL), NULL);
+                           y, dpi_scaled(472), dpi_scaled(144), NULL, NULL, GetModuleHandleA(NULL),
+                           NULL);
 }
 
 void MainWnd_Create(HWND hwnd) {
@@ -180,7 +181,8 @@ void MainWnd_Create(HWND hwnd) {
     for (const ControlSpec &c : MAIN_CONTROLS) {
         DWORD style = c.style;
         if ((c.id == ID_PASS1 || c.id == ID_PASS2) && kakuninflag == 0) style |= ES_PASSWORD;
-        HWND w = CreateWindowExA(c.exstyle, c.cls, c.text, style, c.x, c.y, c.w, c.h, hwnd,
+        HWND w = CreateWindowExA(c.exstyle, c.cls, c.text, style, dpi_scaled(c.x),
+                                 dpi_scaled(c.y), dpi_scaled(c.w), dpi_scaled(c.h), hwnd,
                                  (HMENU)(INT_PTR)c.id, inst, NULL);
         if (c.font) SendMessageA(w, WM_SETFONT, (WPARAM)*c.font, 0);
     }

@@ -69,7 +69,9 @@ extern const wchar_t *commandline; // the (wide) command line that window creati
 
 // Start-up and shutdown.
 HWND initial();
-HWND initial_from(const wchar_t *cmdline);   // start-up on a given command line (tests)
+// Start-up as the program file `program` (a full Shift-JIS path, empty when it has none) on the
+// wide command line `cmdline` (tests).
+HWND initial_from(const char *program, const wchar_t *cmdline);
 void MainWnd_Create(HWND hwnd);
 void MainWnd_Destroy();
 void mainwnd_topmost(int on);   // into or out of the topmost band, without moving
@@ -79,6 +81,8 @@ void MainWnd_CommandLine();
 LRESULT CALLBACK MainWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void MainWnd_DropFiles(HDROP hDrop);
 bool MainWnd_Close();
+BOOL MainWnd_QueryEndSession();   // the answer to WM_QUERYENDSESSION
+void MainWnd_EndSession(bool ending);
 void MainWnd_CommandButton1_Click();   // encrypt
 void MainWnd_CommandButton2_Click();   // decrypt
 void MainWnd_CommandButton3_Click();   // settings window

@@ -1,11 +1,12 @@
-// The test hooks shared by both implementations: writes, opens for writing or flushes that fail,
-// and a call after every read. Linked only into the test programs; shipped programs get
+// The test hooks shared by both implementations: writes, opens for writing, flushes or the random
+// source that fail, and a call after every read. Linked only into the test programs; shipped programs get
 // platform/faults.cpp, which never fails.
 #include "platform/pf_internal.h"
 
 uint32_t pf_fail_write_after = 0;
 uint32_t pf_fail_open_write = 0;
 uint32_t pf_fail_flush = 0;
+uint32_t pf_fail_random = 0;
 void (*pf_after_read)(PfFile *f) = nullptr;
 
 uint32_t pf_fault_write_allowance(uint32_t n, bool *fail) {
@@ -24,3 +25,5 @@ bool pf_fault_flush() { return pf_fail_flush != 0; }
 void pf_fault_after_read(PfFile *f) {
     if (pf_after_read) pf_after_read(f);
 }
+
+bool pf_fault_random() { return pf_fail_random != 0; }

@@ -97,7 +97,10 @@ bool pf_open(PfFile *f, const char *path, PfOpenMode mode) {
         }
         if (refuse_readonly(path) || refuse_link(path)) return false;
     }
-    HANDLE h = CreateFileA(path, access, 0, NULL, disposition, FILE_ATTRIBUTE_NORMAL, NULL);
+    // A new file (a temporary output) may be deleted while open, so that a session end can
+    // remove it from under a job that will never get to close it.
+    DWORD share = mode == PF_OPEN_CREATE_NEW ? FILE_SHARE_DELETE : 0;
+    HANDLE h = CreateFileA(path, access, share, NULL, disposition, FILE_ATTRIBUTE_NORMAL, NULL);
     if (h == INVALID_HANDLE_VALUE) return false;
     f->h = (intptr_t)h;
     return true;

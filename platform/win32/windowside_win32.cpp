@@ -47,6 +47,11 @@ void win_progress(void *, uint32_t percent, const char *text) {
     // gets its click.
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        // A quit belongs to the main loop: put it back for that loop and stop pumping.
+        if (msg.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }

@@ -329,7 +329,7 @@ protected:
     // The same with a whole wide command line, for names the ANSI code page cannot hold.
     void start_wide(const std::wstring &line) {
         wide_cmdline = line;
-        ASSERT_TRUE(initial_from(wide_cmdline.c_str()) != NULL);
+        ASSERT_TRUE(initial_from(prog().c_str(), wide_cmdline.c_str()) != NULL);
         pump();
     }
 

@@ -1,6 +1,8 @@
 // Zelko.exe as a separate process under Wine: started with a file on its command line, driven
 // through its window from this test (found by its class), photographed, and closed.
 #include "tests/win32/mainwnd_harness.h"
+#include "tests/win32/version_resource.h"
+#include "version.h"
 
 namespace {
 
@@ -57,13 +59,18 @@ protected:
     }
 
     void launch(const std::string &args) {
-        std::string line = "\"" + dir.at("Zelko.exe") + "\" " + args;
+        launch_as("\"" + dir.at("Zelko.exe") + "\" " + args);
+    }
+
+    // Starts the copy in its folder with exactly `line` as its command line, as a prompt in
+    // that folder does for a bare name.
+    void launch_as(const std::string &line) {
         std::vector<char> buf(line.begin(), line.end());
         buf.push_back(0);
         STARTUPINFOA si = {};
         si.cb = sizeof si;
-        ASSERT_TRUE(CreateProcessA(NULL, buf.data(), NULL, NULL, FALSE, 0, NULL, dir.path(), &si,
-                                   &pi));
+        ASSERT_TRUE(CreateProcessA(dir.at("Zelko.exe").c_str(), buf.data(), NULL, NULL, FALSE, 0,
+                                   NULL, dir.path(), &si, &pi));
     }
 
     HWND find(const char *cls, const char *title, int ms = 30000) {
@@ -156,6 +163,40 @@ TEST_F(ZelkoProcess, EncryptsAFileFromItsCommandLineThenDecryptsAndQuits) {
     EXPECT_TRUE(none.seen().empty());
 }
 
+// Started by a bare name in its own folder, the program still knows its full path: it reads the
+// settings file beside it (exe output here) and heads the .exe output with its stub image.
+TEST_F(ZelkoProcess, StartedByBareNameFindsItsSettingsAndStub) {
+    std::string original = random_bytes(5000, 12);
+    ASSERT_TRUE(write_file(dir.at("memo.txt"), original));
+    ASSERT_TRUE(write_file(dir.at("zelko.ini"), "[system]\r\nextflag=3\r\n"));
+    for (const char *name : {"zelko", "Zelko.exe"}) {
+        SCOPED_TRACE(name);
+        DeleteFileA(dir.at("memo.txt.exe").c_str());
+        launch_as(std::string(name) + " \"" + dir.at("memo.txt") + "\"");
+        HWND main = find("NORMAL0", "Zelko ver.1.95");
+        ASSERT_TRUE(main);
+        SendMessageA(GetDlgItem(main, ID_PASS1), WM_SETTEXT, 0, (LPARAM)PASSWORD);
+        SendMessageA(GetDlgItem(main, ID_PASS2), WM_SETTEXT, 0, (LPARAM)PASSWORD);
+        PostMessageA(GetDlgItem(main, ID_ENCRYPT), BM_CLICK, 0, 0);
+        HWND status = GetDlgItem(main, ID_STATUS);
+        EXPECT_TRUE(wait_until(
+            [&] { return remote_text(status) == "    1個のファイルを暗号化しました。"; }))
+            << remote_text(status);
+        PostMessageA(main, WM_CLOSE, 0, 0);
+        EXPECT_EQ(wait_exit(), 0u);
+        CloseHandle(pi.hProcess);
+        CloseHandle(pi.hThread);
+        pi = {};
+        // The window's place went to the settings file beside the program.
+        EXPECT_EQ(ini("windowplace", "xposition"), "300");
+        std::string exe, stub;
+        ASSERT_TRUE(read_file(dir.at("memo.txt.exe"), &exe));
+        ASSERT_TRUE(read_file(build_dir() + "stub\\zelkostub.exe", &stub));
+        ASSERT_GT(exe.size(), stub.size());
+        EXPECT_TRUE(exe.compare(0, stub.size(), stub) == 0) << "the output lacks the stub image";
+    }
+}
+
 TEST_F(ZelkoProcess, CarriesBothIconGroupsAndItsVersion) {
     HMODULE m = LoadLibraryExA(dir.at("Zelko.exe").c_str(), NULL, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_TRUE(m);
@@ -164,18 +205,10 @@ TEST_F(ZelkoProcess, CarriesBothIconGroupsAndItsVersion) {
     EXPECT_TRUE(FindResourceA(m, MAKEINTRESOURCEA(1), (LPCSTR)RT_MANIFEST));
     // The association's icon location names index 1: the second group, "B".
     EXPECT_EQ(ExtractIconExA(dir.at("Zelko.exe").c_str(), -1, NULL, NULL, 0), 2u);
-    // Version 1.95 in the fixed part of the version resource (found by its signature).
-    HRSRC r = FindResourceA(m, MAKEINTRESOURCEA(1), (LPCSTR)RT_VERSION);
-    ASSERT_TRUE(r);
-    const char *bytes = static_cast<const char *>(LockResource(LoadResource(m, r)));
-    std::string version(bytes, SizeofResource(m, r));
-    const char signature[] = {'\xBD', '\x04', '\xEF', '\xFE'};
-    size_t at = version.find(std::string(signature, 4));
-    ASSERT_NE(at, std::string::npos);
-    VS_FIXEDFILEINFO fixed;
-    memcpy(&fixed, version.data() + at, sizeof fixed);
-    EXPECT_EQ(fixed.dwFileVersionMS, (1u << 16) | 95u);
     FreeLibrary(m);
+    // The build's version, as Explorer's properties show it.
+    VersionResource v = read_version_resource(dir.at("Zelko.exe"));
+    EXPECT_BUILD_VERSION(v, "Zelko.exe");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "tests/win32/mainwnd_harness.h"
 
 #include "container/progress.h"
+#include "platform/winside.h"
 
 namespace {
 
@@ -83,6 +84,18 @@ TEST_F(Jobs, TypicalRoadEncryptsAndDecryptsADroppedFile) {
     EXPECT_EQ(status(), "    1個のファイルを復号化しました。");
     EXPECT_EQ(contents(dir.at("report.doc")), original);
     EXPECT_EQ(stored_hash(), h);
+}
+
+// The progress step lets waiting messages run; a quit among them is left for the main loop.
+TEST_F(Jobs, AQuitDuringAProgressStepIsKeptForTheMainLoop) {
+    start();
+    siyoufuka();
+    PostQuitMessage(7);
+    ws_progress(1, "  1％");
+    MSG msg;
+    ASSERT_TRUE(PeekMessageA(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 7u);
+    siyouka();
 }
 
 TEST_F(Jobs, TheLockedWindowShowsProgressAndOnlyTheStopButton) {
@@ -311,6 +324,42 @@ TEST_F(Jobs, ACloseDuringAJobStopsItAndClosesAfterwards) {
     EXPECT_FALSE(IsWindow(hMainWnd));
     EXPECT_TRUE(quit);
     EXPECT_EQ(ini_value("windowplace", "xposition"), "300");
+    EXPECT_FALSE(exists(dir.at("big2.bin.zel")));
+    for (const char *n : {"big0.bin", "big1.bin", "big2.bin"}) EXPECT_TRUE(exists(dir.at(n))) << n;
+}
+
+// A logoff or shutdown asked while a job writes: the session is asked to wait, the job stops and
+// removes its temporary file, and the program quits. Without a job the session may end at once.
+TEST_F(Jobs, ASessionEndDuringAJobWaitsUntilItsTemporaryIsRemoved) {
+    make_big_files(3);
+    start();
+    EXPECT_EQ(SendMessageA(hMainWnd, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
+    std::string folder = dir.at("");
+    auto temporaries = [folder] {
+        std::vector<std::string> found;
+        WIN32_FIND_DATAA fd;
+        HANDLE h = FindFirstFileA((folder + "*~zelko-partial-*").c_str(), &fd);
+        if (h == INVALID_HANDLE_VALUE) return found;
+        do found.push_back(fd.cFileName);
+        while (FindNextFileA(h, &fd));
+        FindClose(h);
+        return found;
+    };
+    DWORD_PTR answer = 99;
+    bool temporary_seen = false;
+    Driver d = during_job([&](HWND) {
+        temporary_seen = wait_until([&] { return !temporaries().empty(); });
+        SendMessageTimeoutA(hMainWnd, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, 20000,
+                            &answer);
+    });
+    encrypt_by_drop({"big0.bin", "big1.bin", "big2.bin"});
+    d.join();
+    pump();
+    EXPECT_TRUE(temporary_seen);
+    EXPECT_EQ(answer, (DWORD_PTR)FALSE);
+    EXPECT_FALSE(IsWindow(hMainWnd));
+    EXPECT_TRUE(quit);
+    EXPECT_TRUE(temporaries().empty()) << temporaries()[0];
     EXPECT_FALSE(exists(dir.at("big2.bin.zel")));
     for (const char *n : {"big0.bin", "big1.bin", "big2.bin"}) EXPECT_TRUE(exists(dir.at(n))) << n;
 }

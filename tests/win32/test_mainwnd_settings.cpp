@@ -339,4 +339,28 @@ TEST_F(Settings, ACloseOfTheMainWindowWaitsForTheSettingsWindow) {
     EXPECT_TRUE(quit);
 }
 
+// A close that reaches the main window while the settings window is being destroyed is carried
+// out by the settings window's loop; the quit message it leads to must still reach the main
+// loop. The close is posted from the settings window's destruction itself (a hook on this
+// thread), so it always lands in that moment.
+HWND close_target;
+HHOOK destroy_hook;
+LRESULT CALLBACK close_on_settings_destroy(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_DESTROYWND && reinterpret_cast<HWND>(wParam) == hIniWnd && hIniWnd)
+        PostMessageA(close_target, WM_CLOSE, 0, 0);
+    return CallNextHookEx(destroy_hook, code, wParam, lParam);
+}
+
+TEST_F(Settings, ACloseDuringTheSettingsWindowsShutdownStillQuits) {
+    start();
+    close_target = hMainWnd;
+    destroy_hook = SetWindowsHookExA(WH_CBT, close_on_settings_destroy, NULL, GetCurrentThreadId());
+    ASSERT_TRUE(destroy_hook);
+    with_settings([&](IniWindow &ini) { ini.click(ID_INI_CANCEL); });
+    UnhookWindowsHookEx(destroy_hook);
+    pump();
+    EXPECT_FALSE(IsWindow(hMainWnd));
+    EXPECT_TRUE(quit) << "the quit message was lost in the settings window's loop";
+}
+
 }  // namespace

@@ -35,6 +35,8 @@
 #include "tests/support/fs.h"
 #include "tests/support/links.h"
 #include "tests/support/scripted_window.h"
+#include "tests/win32/version_resource.h"
+#include "version.h"
 
 namespace {
 
@@ -860,6 +862,15 @@ TEST_F(StubTest, LibraryPlantedBesideTheProgramIsNotLoaded) {
     EXPECT_FALSE(pf_exists((stub + "loaded.txt").c_str()));
 }
 
+// The shipped program under test: the build's Zelko.exe, or the copy that ZELKO_SHIPPED names (a
+// host path), as the release check names the one in the zip. `named` tells which.
+std::string shipped_exe(bool *named) {
+    char host[MAX_PATH] = {};
+    DWORD n = GetEnvironmentVariableA("ZELKO_SHIPPED", host, sizeof host);
+    *named = n > 0 && n < sizeof host;
+    return wine_path(*named ? host : ZELKO_SHIPPED_EXE);
+}
+
 // The shipped program carries exactly the built stub, so what the encryptor copies is what runs.
 TEST(StubShipped, ProgramCarriesTheBuiltStub) {
     std::string shipped = wine_path(ZELKO_SHIPPED_EXE);
@@ -869,6 +880,42 @@ TEST(StubShipped, ProgramCarriesTheBuiltStub) {
     ASSERT_TRUE(stubimage_locate(shipped.c_str(), &offset, &length));
     std::string bytes = file_bytes(shipped);
     EXPECT_TRUE(bytes.substr(offset, length) == stub_image());
+}
+
+TEST(StubShipped, StubCarriesTheBuildsVersion) {
+    VersionResource v = read_version_resource(wine_path(ZELKO_STUB_EXE));
+    EXPECT_BUILD_VERSION(v, "zelkostub.exe");
+}
+
+// The program as shipped (stripped, the stub appended) makes a self-decrypting file with the stub
+// it carries, and that file restores its content.
+TEST_F(StubTest, ShippedProgramMakesAWorkingSelfDecryptingFile) {
+    bool named = false;
+    std::string shipped = shipped_exe(&named);
+    if (!pf_exists(shipped.c_str())) {
+        ASSERT_FALSE(named) << shipped << " is missing";
+        GTEST_SKIP() << shipped << " is not built";
+    }
+    printf("the shipped program under test: %s\n", shipped.c_str());
+    pf_strcpy(zelkoexe, PF_MAX_PATH, shipped.c_str());
+    assyukuflag = 1;
+    Source s{"notes.txt", text_bytes(50000, 7), PF_ATTR_ARCHIVE, times_for(3)};
+    write_source(tmp.path(), s);
+    std::string exe = place(encrypt_file(tmp.at(s.rel)), "shipped", "notes.exe");
+    uint64_t offset = 0;
+    uint32_t length = 0;
+    ASSERT_TRUE(stubimage_locate(shipped.c_str(), &offset, &length));
+    EXPECT_TRUE(file_bytes(exe).compare(0, length, file_bytes(shipped).substr(offset, length)) == 0)
+        << "the output does not start with the shipped program's stub";
+    {
+        StubRun run(exe);
+        ASSERT_TRUE(run.window());
+        ASSERT_TRUE(run.decrypt(PASSWORD, 0, "完了"));
+        EXPECT_TRUE(run.boxes().seen().empty());
+        run.close();
+        EXPECT_EQ(run.wait_exit(), 0u);
+    }
+    expect_restored(exe.substr(0, exe.rfind('\\') + 1), s);
 }
 
 }  // namespace
