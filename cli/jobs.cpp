@@ -174,6 +174,15 @@ void progress_start(int mode) {
     ws_progress(0, "");
 }
 
+// Links the walk left alone (each one a failed item), so the user knows why they failed.
+void report_links(const char *label) {
+    if (linksuu == 0) return;
+    con_put(stderr, "zelko: ");
+    fputs(label, stderr);
+    fprintf(stderr, ": %u ", (unsigned)linksuu);
+    con_put(stderr, "個のリンク(シンボリックリンクやジャンクション)は辿らずに飛ばしました\n");
+}
+
 // Runs the job over the current selection and reads the counters back.
 Outcome run_selection(int mode, bool bundle, uint32_t unmapped_before, const char *label) {
     Outcome r;
@@ -195,6 +204,7 @@ Outcome run_selection(int mode, bool bundle, uint32_t unmapped_before, const cha
     }
     if (wipekept > 0) kept_line(label, wipekept);
     r.kept = wipekept;
+    report_links(label);
     r.done = syori;
     r.stopped = stopbutton == 1;
     r.explained = passwordflag > 0;

@@ -22,6 +22,7 @@ uint32_t filesuu, fileblock;
 uint32_t zelfilesuu, zelfileblock;
 int zelfileflag;
 uint32_t skipsuu;
+uint32_t linksuu;
 
 void list_free() {
     free(memory);
@@ -39,6 +40,7 @@ void list_reset() {
     filesuu = fileblock = zelfilesuu = zelfileblock = 0;
     zelfileflag = 0;
     skipsuu = 0;
+    linksuu = 0;
 }
 
 // Appends `rel` over the list's final NUL and ends the list again. The list is left as it was
@@ -61,6 +63,13 @@ static bool list_append(char **list, int *bytes, int *pre, const char *rel) {
 static bool skip_item() {
     skipsuu++;
     return false;
+}
+
+// A symbolic link, junction or other reparse point: never followed, so what it leads to (which
+// may lie outside the selection) is never encrypted, wiped or removed through it.
+static bool skip_link() {
+    linksuu++;
+    return skip_item();
 }
 
 // The part of `full` below `folder`, or null when `full` does not lie below it: cutting such a
@@ -99,6 +108,8 @@ static bool filesyori2(char *dir, const PfFindData *e) {
     bool ok = pf_strcat(dir, PF_MAX_PATH, e->name);
     if (!ok) {
         ok = skip_item();
+    } else if (e->attributes & PF_ATTR_REPARSE_POINT) {
+        ok = skip_link();
     } else if (!(e->attributes & PF_ATTR_DIRECTORY)) {
         ok = take_file(dir, e->size);
     } else if (!pf_strcat(dir, PF_MAX_PATH, "\\")) {
@@ -169,6 +180,7 @@ bool foldersyori() {
     found = pf_find_first(&find, filepath, &item);
     pf_find_close(&find);
     if (!found) return skip_item();
+    if (item.attributes & PF_ATTR_REPARSE_POINT) return skip_link();
     if (!(item.attributes & PF_ATTR_DIRECTORY)) return take_file(filepath, item.size);
     if (!pf_strcpy(dir, sizeof dir, filepath) || !pf_strcat(dir, sizeof dir, "\\"))
         return skip_item();

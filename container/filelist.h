@@ -19,9 +19,12 @@ extern uint32_t filesuu, fileblock;        // listed files not ending in ".zel",
 extern uint32_t zelfilesuu, zelfileblock;  // listed files ending in ".zel", their blocks
 extern int zelfileflag;   // 1 when the selection holds encrypted files only
 // Items the walk could not take: a missing or unsearchable item, one outside `folder`, a path
-// over 260 bytes, a folder whose listing lost names, a list that could not grow. The list
+// over 260 bytes, a folder whose listing lost names, a list that could not grow, a link. The list
 // runner counts them as failed items of the job that uses the selection.
 extern uint32_t skipsuu;
+// The links among them: symbolic links, junctions and other reparse points, selected or found in
+// a folder, are never followed.
+extern uint32_t linksuu;
 
 // Empties both lists and every count (the first step of a new selection).
 void list_reset();
@@ -30,7 +33,7 @@ void list_free();
 // Sets `folder` to the drive and directory of `filepath`.
 void foldersakusei();
 // Takes the item named by `filepath` into the lists, walking it when it is a folder. An item
-// that does not exist or cannot be searched is skipped; returns false then.
+// that does not exist or cannot be searched, or is a link, is skipped; returns false then.
 bool foldersyori();
 // out (PF_MAX_PATH bytes) = `folder` followed by the listed relative path `rel`; false, with
 // `out` unchanged, when that does not fit.

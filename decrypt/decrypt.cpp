@@ -71,13 +71,24 @@ void refused_name(const EntryHead *e) {
     set_failreason(name, text);
 }
 
+// The folders of an entry's path, made one at a time below the output folder. A link on the way
+// (or as the file's own name) fails the entry with a box saying why; nothing is written.
+bool path_ready(const Job *job, const char *path, bool folder) {
+    pf_clear_error();
+    EntryPath r = entry_make_path(job->outdir, path, folder);
+    if (r == PATH_LINK) {
+        set_failreason(path, "リンクを通しては書き込みません");
+        ws_box("リンク(シンボリックリンクやジャンクション)を通しては書き込みません", path,
+               WS_BOX_WARNING);
+    } else if (r != PATH_READY) {
+        set_failreason_system(path);
+    }
+    return r == PATH_READY;
+}
+
 // A folder entry: the folder and every missing folder above it.
 EntryResult restore_folder(Job *job, const char *path) {
-    pf_clear_error();
-    if (!entry_make_folder(path)) {
-        set_failreason_system(path);
-        return failed();
-    }
+    if (!path_ready(job, path, true)) return failed();
     pf_strcpy(job->last, PF_MAX_PATH, path);
     return ENTRY_DONE;
 }
@@ -94,7 +105,10 @@ EntryResult restore_file(Job *job, PfFile *in, EntryStream *s, const EntryHead *
         nprogress_skip(n);
         return failed();
     }
-    pf_make_path(path);
+    if (!path_ready(job, path, false)) {
+        nprogress_skip(n);
+        return failed();
+    }
     if (filenamesyori(path, 2) == 0) {   // stop, already counted
         nprogress_skip(n);
         return ENTRY_FAILED;

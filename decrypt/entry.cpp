@@ -85,11 +85,52 @@ uint32_t entry_attributes(const uint32_t a[8], uint32_t settable) {
     return bits ? bits : uint32_t{PF_ATTR_NORMAL};
 }
 
-bool entry_make_folder(const char *path) {
-    char withsep[PF_MAX_PATH];
-    if (!pf_strcpy(withsep, sizeof withsep, path) || !pf_strcat(withsep, sizeof withsep, "\\"))
-        return false;
-    return pf_make_path(withsep);
+namespace {
+
+// The folder `buf[0..end)`, made when missing (its parent is already checked). It must be a real
+// folder afterwards: a link to one would take what is written below it elsewhere.
+EntryPath ensure_real_folder(char *buf, size_t end) {
+    char keep = buf[end];
+    buf[end] = '\0';
+    uint32_t a = pf_get_attributes(buf);
+    if (a == PF_INVALID_ATTRIBUTES) {
+        char withsep[PF_MAX_PATH];
+        if (pf_strcpy(withsep, sizeof withsep, buf) && pf_strcat(withsep, sizeof withsep, "\\"))
+            pf_make_path(withsep);
+        a = pf_get_attributes(buf);
+    }
+    buf[end] = keep;
+    if (a == PF_INVALID_ATTRIBUTES) return PATH_FAILED;
+    if (a & PF_ATTR_REPARSE_POINT) return PATH_LINK;
+    return (a & PF_ATTR_DIRECTORY) ? PATH_READY : PATH_FAILED;
+}
+
+}  // namespace
+
+EntryPath entry_make_path(const char *base, const char *path, bool folder) {
+    char buf[PF_MAX_PATH];
+    size_t start = strlen(base);
+    if (strncmp(path, base, start) != 0 || !pf_strcpy(buf, sizeof buf, path)) return PATH_FAILED;
+    // The target folder itself is the user's choice and may be reached any way.
+    if (!pf_make_path(base)) return PATH_FAILED;
+    size_t len = strlen(buf), seg = start;
+    for (size_t i = start; i < len; i++) {
+        if (pf_is_lead_byte((unsigned char)buf[i]) && i + 1 < len) {
+            i++;
+            continue;
+        }
+        if (buf[i] != '\\') continue;
+        if (i > seg) {
+            EntryPath r = ensure_real_folder(buf, i);
+            if (r != PATH_READY) return r;
+        }
+        seg = i + 1;
+    }
+    if (seg >= len) return PATH_READY;
+    if (folder) return ensure_real_folder(buf, len);
+    // A file's own name may be missing or a file to replace, but not a link, dangling or not.
+    uint32_t a = pf_get_attributes(buf);
+    return a != PF_INVALID_ATTRIBUTES && (a & PF_ATTR_REPARSE_POINT) ? PATH_LINK : PATH_READY;
 }
 
 // The block count is 64 bits wide: counted in 32, a body of 128 GiB or more would be cut short.

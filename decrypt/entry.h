@@ -62,8 +62,17 @@ const uint32_t ENTRY_SETTABLE_ATTRIBUTES = PF_ATTR_READONLY | PF_ATTR_HIDDEN | P
 // The stored attribute bits within `settable`; none left means a normal file.
 uint32_t entry_attributes(const uint32_t a[8], uint32_t settable);
 
-// A folder entry: creates the folder `path` and every missing folder above it.
-bool entry_make_folder(const char *path);
+enum EntryPath {
+    PATH_READY,    // every folder of the path is a real folder; the final name is no link
+    PATH_LINK,     // a name below the target folder is a link (or junction): nothing is written
+    PATH_FAILED,   // a folder could not be made, or a file stands where a folder should be
+};
+// Prepares the output path `path`, which lies below the target folder `base` (its prefix, ending
+// in '\'): makes `base` when missing, then each folder below it one at a time, checking that
+// every one that exists is a real folder and not a link to somewhere else. With `folder` the
+// final name is a folder to make too (a folder entry); otherwise it is a file's name, which may
+// be missing or an existing file but not a link.
+EntryPath entry_make_path(const char *base, const char *path, bool folder);
 
 // A stored body: ceil(size / 32) blocks of which the last keeps only size mod 32 bytes, written
 // to `out` in 4096-byte pieces. `hooks` (not null) hears of every whole block; the stop flag is

@@ -19,6 +19,7 @@ enum {
     PF_ATTR_DIRECTORY = 0x10,
     PF_ATTR_ARCHIVE = 0x20,
     PF_ATTR_NORMAL = 0x80,
+    PF_ATTR_REPARSE_POINT = 0x400,   // a symbolic link, a junction or another reparse point
 };
 const uint32_t PF_INVALID_ATTRIBUTES = 0xFFFFFFFFu;
 
@@ -35,6 +36,7 @@ enum PfOpenMode {
     PF_OPEN_TRUNCATE,         // write; created when missing, emptied when present
 };
 
+// An open for writing never goes through a link named `path`: it fails instead.
 bool pf_open(PfFile *f, const char *path, PfOpenMode mode);
 bool pf_is_open(const PfFile *f);
 // The open file is a file on a disk, not a device ("NUL", "CON", also as "nul.txt" on Windows) or
@@ -61,9 +63,13 @@ struct PfTimes {
 bool pf_get_times(PfFile *f, PfTimes *t);
 bool pf_set_times(PfFile *f, const PfTimes *t);
 
+// Attributes and searches describe a link itself, as Windows does: PF_ATTR_REPARSE_POINT, plus
+// PF_ATTR_DIRECTORY for a link to a folder. A link whose target is missing still exists.
 uint32_t pf_get_attributes(const char *path);   // PF_INVALID_ATTRIBUTES when the path is missing
 bool pf_set_attributes(const char *path, uint32_t attributes);
-bool pf_exists(const char *path);               // a file or a folder of that name exists
+bool pf_exists(const char *path);               // a file, a folder or a link of that name exists
+// How many names (hard links) the file `path` has; a link is not followed. 0 when unknown.
+uint32_t pf_link_count(const char *path);
 bool pf_delete(const char *path);
 // Replaces `to` (which may exist) with `from` in one step; `from` is gone afterwards.
 bool pf_replace(const char *from, const char *to);

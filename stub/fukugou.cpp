@@ -58,13 +58,15 @@ int restore_file(Payload *p, EntryStream *s, const EntryHead *e, const char *pat
                     "復号化できません", MB_OK);
         return FUKUGOU_OWNNAME;
     }
+    // Every folder on the way is made here, and none of them (nor the file's name) may be a link.
+    if (entry_make_path(p->outdir, path, false) != PATH_READY) return FUKUGOU_ERROR;
     int asked = overwrite_agreed(path, reinterpret_cast<const char *>(e->name));
     if (asked == FUKUGOU_DECLINED) nprogress_skip(entry_blocks(e->h), p->nprogress);
     if (asked != ENTRY_NEXT) return asked;
     const EntryHooks hooks = {body_progress, &p->nprogress, nullptr};   // no stop button here
     char temp[PF_MAX_PATH];
     PfFile out;
-    if (!pf_make_path(path) || !tempfile_begin(path, temp, &out)) return FUKUGOU_ERROR;
+    if (!tempfile_begin(path, temp, &out)) return FUKUGOU_ERROR;
     bool ok = e->h[HDR_IS_COMPRESSED] ? entry_inflate_body(&p->in, &out, s, e->h, &hooks)
                                       : entry_copy_body(&p->in, &out, s, e->h, &hooks);
     if (ok) ok = put_in_place(&out, temp, path, e->a);
@@ -95,7 +97,8 @@ int restore_entry(Payload *p) {
     // Nothing is ever written outside the program's folder, whatever the stored name says.
     char path[PF_MAX_PATH];
     if (!storedname_join(p->outdir, e.name, e.h[HDR_NAME_LENGTH], path)) return FUKUGOU_ERROR;
-    if (e.h[HDR_IS_FOLDER]) return entry_make_folder(path) ? ENTRY_NEXT : FUKUGOU_ERROR;
+    if (e.h[HDR_IS_FOLDER])
+        return entry_make_path(p->outdir, path, true) == PATH_READY ? ENTRY_NEXT : FUKUGOU_ERROR;
     return restore_file(p, &s, &e, path);
 }
 

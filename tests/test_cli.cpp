@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/entry_writer.h"
+#include "tests/support/links.h"
 #include "tests/test_cli_process.h"
 #include "version.h"
 
@@ -506,6 +507,95 @@ TEST_F(Cli, JapaneseNamesRoundTrip) {
     r = decrypt({"-o", at("back"), at(name + ".zel")});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(read_file(at("back") + SEP + name), data);
+}
+
+// Links are never followed by erase, encrypt --wipe, bundles or decrypt. A link to a folder
+// outside (and, where the system reports them, a link to a file) inside a selected folder or
+// selected by itself is skipped with a line saying why, and the run fails; what it leads to
+// stays as it was. A file with a second name (hard link) is not wiped either.
+TEST_F(Cli, LinksAreNeverFollowed) {
+    std::string outside = at("outside"), d = at("d");
+    ASSERT_TRUE(make_dir(outside));
+    ASSERT_TRUE(make_dir(outside + SEP + "sub"));
+    ASSERT_TRUE(write_file(outside + SEP + "victim.txt", "keep"));
+    ASSERT_TRUE(write_file(outside + SEP + "sub" + SEP + "deep.txt", "keep"));
+    ASSERT_TRUE(make_dir(d));
+    std::string why, dlink = d + SEP + "dlink", flink = d + SEP + "flink";
+    ASSERT_TRUE(make_symlink(dlink, "../outside", LINK_TO_FOLDER, &why)) << why;
+    std::vector<std::string> links = {dlink};
+    if (make_symlink(flink, "../outside/victim.txt", LINK_TO_FILE, &why))
+        links.push_back(flink);
+    else
+        printf("links to files not tested here: %s\n", why.c_str());
+    auto outside_intact = [&]() {
+        EXPECT_EQ(names_in(outside), (std::vector<std::string>{"sub", "victim.txt"}));
+        EXPECT_EQ(read_file(outside + SEP + "victim.txt"), "keep");
+        EXPECT_EQ(read_file(outside + SEP + "sub" + SEP + "deep.txt"), "keep");
+    };
+    const std::string skipped = HOST("個のリンク(シンボリックリンクやジャンクション)は辿らずに飛ばしました");
+
+    ASSERT_TRUE(write_file(d + SEP + "own.txt", "own"));
+    CliRun r = zelko({"erase", d});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(contains(r.err, d + ": " + std::to_string(links.size()) + " " + skipped)) << r.err;
+    EXPECT_FALSE(exists(d + SEP + "own.txt"));
+    outside_intact();
+
+    ASSERT_TRUE(write_file(d + SEP + "own.txt", "own"));
+    r = encrypt({"--bundle", "--wipe", d});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(contains(r.err, skipped)) << r.err;
+    EXPECT_EQ(read_file(d + SEP + "own.txt"), "own");   // a failed bundle wipes no source
+    outside_intact();
+
+    for (const std::string &link : links) {
+        SCOPED_TRACE(link);
+        r = zelko({"erase", link});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(contains(r.err, link + ": 1 " + skipped)) << r.err;
+        r = encrypt({"--wipe", link});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(contains(r.err, link + ": 1 " + skipped)) << r.err;
+        EXPECT_FALSE(exists(link + ".zel"));
+        EXPECT_TRUE(exists(link));
+        outside_intact();
+    }
+
+    std::string hard = at("hard.txt");
+    ASSERT_TRUE(make_hard_link(hard, outside + SEP + "victim.txt"));
+    r = zelko({"erase", hard});
+    EXPECT_EQ(r.status, 1);
+    const std::string shared = HOST("他の名前(ハードリンク)からも使われているファイルなので消去しません");
+    EXPECT_TRUE(contains(r.err, shared)) << r.err;
+    EXPECT_EQ(read_file(hard), "keep");
+    r = encrypt({"--wipe", hard});   // encrypted, but the source keeps its data and the run fails
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(contains(r.err, shared)) << r.err;
+    EXPECT_EQ(read_file(hard), "keep");
+    outside_intact();
+}
+
+// A container holding "linkdir\pwn.txt", decrypted where "linkdir" is a link to a folder outside:
+// the entry fails with a line saying why, and nothing lands outside.
+TEST_F(Cli, DecryptNeverWritesThroughALink) {
+    std::string src = at("src"), linkdir = src + SEP + "linkdir";
+    ASSERT_TRUE(make_dir(src));
+    ASSERT_TRUE(make_dir(linkdir));
+    ASSERT_TRUE(write_file(linkdir + SEP + "pwn.txt", "pwned"));
+    CliRun r = encrypt({"--bundle", linkdir});
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    std::string outside = at("outside"), t = at("t");
+    ASSERT_TRUE(make_dir(outside));
+    ASSERT_TRUE(make_dir(t));
+    std::string why;
+    ASSERT_TRUE(make_symlink(t + SEP + "linkdir", "../outside", LINK_TO_FOLDER, &why)) << why;
+    ASSERT_TRUE(write_file(t + SEP + "linkdir.zel", read_file(src + SEP + "linkdir.zel")));
+    r = decrypt({t + SEP + "linkdir.zel"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(contains(r.err, HOST("リンク(シンボリックリンクやジャンクション)を通しては書き込みません")))
+        << r.err;
+    EXPECT_TRUE(names_in(outside).empty());
 }
 
 // "é" has no Shift-JIS form; the ANSI forms of "café.txt" on Windows are best fits such as

@@ -115,9 +115,20 @@ inline std::vector<std::string> names_in(const std::string &dir) {
     return names;
 }
 
+// A link is removed itself, never followed.
 inline void remove_tree(const std::string &path) {
+#ifdef _WIN32
+    DWORD a = GetFileAttributesA(path.c_str());
+    if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        if (!RemoveDirectoryA(path.c_str())) DeleteFileA(path.c_str());
+        return;
+    }
     struct stat st;
     if (stat(path.c_str(), &st) != 0) return;
+#else
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0) return;
+#endif
     if (S_ISDIR(st.st_mode)) {
         for (const std::string &n : names_in(path)) remove_tree(path + SEP + n);
 #ifdef _WIN32

@@ -3,6 +3,7 @@
 // Each is written here with the cipher core, so it deciphers correctly and only its content is bad.
 #include <time.h>
 
+#include "tests/support/links.h"
 #include "tests/test_decrypt_support.h"
 
 using namespace dec;
@@ -69,6 +70,52 @@ TEST_F(Hostile, ScreenedNamesFailTheEntryAndWriteNothingOutside) {
             EXPECT_EQ(list_tree(t.path()), expected);
             EXPECT_EQ(file_bytes(t.at("in\\good.txt")), kGoodContent);
         }
+    }
+}
+
+// The target folder already holds a link named like a stored folder or file, leading outside it
+// (or nowhere). The decryptor makes each folder of a path itself and never writes through a
+// link: the entry fails with a box saying why, and nothing appears or changes outside.
+TEST_F(Hostile, LinksInTheTargetFolderAreNeverWrittenThrough) {
+    struct Case {
+        const char *link;     // below in\, with '\'
+        const char *target;   // relative to the link's folder
+        LinkKind kind;
+        EntrySpec bad;
+    } cases[] = {
+        {"linkdir", "../outside", LINK_TO_FOLDER, file_entry("linkdir\\pwn.txt", "must not appear")},
+        {"linkdir", "../outside", LINK_TO_FOLDER, folder_entry("linkdir\\made")},
+        {"linkdir", "../outside", LINK_TO_FOLDER, folder_entry("linkdir")},
+        {"real\\deep", "../../outside", LINK_TO_FOLDER,
+         file_entry("real\\deep\\sub\\pwn.txt", "must not appear")},
+        {"victim.txt", "../outside/victim.txt", LINK_TO_FILE, file_entry("victim.txt", "overwritten")},
+        {"ghost.txt", "../outside/ghost.txt", LINK_TO_FILE, file_entry("ghost.txt", "must not appear")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.link) + " <- " + c.bad.name);
+        TempDir t;
+        reset_job();
+        window.boxes.clear();
+        ASSERT_TRUE(pf_make_path(t.at("outside\\").c_str()));
+        ASSERT_TRUE(write_file(t.at("outside\\victim.txt"), "keep"));
+        std::string link = t.at(std::string("in\\") + c.link);
+        ASSERT_TRUE(pf_make_path(link.c_str()));
+        std::string why;
+        if (!make_symlink(host_path(link), c.target, c.kind, &why)) {
+            printf("not tested here: %s\n", why.c_str());
+            continue;
+        }
+        std::string bytes = write_entry(file_entry(kGood, kGoodContent)) + write_entry(c.bad);
+        ASSERT_TRUE(write_file(t.at("in\\c.zel"), bytes));
+        decrypt(t.at("in\\c.zel"));
+        EXPECT_EQ(syori, 1u);
+        EXPECT_EQ(stopflag, 1u);
+        EXPECT_EQ(list_tree(t.at("outside\\")), std::vector<std::string>{"victim.txt"});
+        EXPECT_EQ(file_bytes(t.at("outside\\victim.txt")), "keep");
+        EXPECT_EQ(file_bytes(t.at("in\\good.txt")), kGoodContent);
+        ASSERT_EQ(window.boxes.size(), 1u);
+        EXPECT_EQ(window.boxes[0].text, "リンク(シンボリックリンクやジャンクション)を通しては書き込みません");
+        EXPECT_EQ(window.boxes[0].kind, WS_BOX_WARNING);
     }
 }
 

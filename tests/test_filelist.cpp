@@ -11,6 +11,7 @@
 #include "container/filelist.h"
 #include "container/jobstate.h"
 #include "tests/support/fs.h"
+#include "tests/support/links.h"
 #include "tests/support/selection.h"
 
 #ifndef _WIN32
@@ -167,6 +168,35 @@ TEST_F(FileList, DeepChainIsWalkedCompletely) {
     EXPECT_EQ(filesuu, 40u);
     EXPECT_EQ(maxdepth, 40u);
     EXPECT_EQ(skipsuu, 0u);
+}
+
+// Links are never followed: a link to a folder outside the selection, a link to a file and a
+// dangling link inside a selected folder, and a link selected by itself, are each skipped and
+// counted as a link; nothing they lead to is listed.
+TEST_F(FileList, LinksAreSkippedAndCountedNeverFollowed) {
+    file("outside\\victim.txt", 1);
+    file("outside\\sub\\deep.txt", 1);
+    file("d\\own.txt", 1);
+    std::string why;
+    ASSERT_TRUE(make_symlink(host_path(tmp.at("d\\dlink")), "../outside", LINK_TO_FOLDER, &why))
+        << why;
+    std::vector<std::string> items = {"d", "d\\dlink"};
+    uint32_t links = 2;   // dlink inside d, and dlink selected
+    if (make_symlink(host_path(tmp.at("d\\flink")), "../outside/victim.txt", LINK_TO_FILE, &why)) {
+        ASSERT_TRUE(make_symlink(host_path(tmp.at("d\\gone")), "../nowhere", LINK_TO_FILE, &why));
+        items.push_back("d\\flink");
+        links += 3;
+    } else {
+        printf("links to files not tested here: %s\n", why.c_str());
+    }
+    std::vector<bool> r = select(items);
+    EXPECT_EQ(r, std::vector<bool>(items.size(), false));
+    EXPECT_EQ(list_entries(memory), std::vector<std::string>{"d\\own.txt"});
+    EXPECT_EQ(list_entries(memory2), std::vector<std::string>{"d"});
+    EXPECT_EQ(linksuu, links);
+    EXPECT_EQ(skipsuu, links);
+    EXPECT_EQ(filesuu, 1u);
+    EXPECT_EQ(maxdepth, 1u);
 }
 
 #ifndef _WIN32

@@ -14,6 +14,7 @@
 
 #include "platform/platform.h"
 #include "tests/support/fs.h"
+#include "tests/support/links.h"
 
 namespace {
 
@@ -236,6 +237,55 @@ TEST_F(Platform, AttributesOfFilesFoldersAndMissingPaths) {
     EXPECT_EQ(pf_get_attributes(p.c_str()), (uint32_t)PF_ATTR_ARCHIVE);
 #endif
     pf_set_attributes(p.c_str(), PF_ATTR_NORMAL);
+}
+
+// Links are described as themselves, by the attributes and by both kinds of search: the reparse
+// bit, plus the folder bit for a link to a folder. Opening one for writing fails, in every mode,
+// and leaves its target as it was. A hard link's names each count the other.
+TEST_F(Platform, LinksAreDescribedAsThemselvesAndNeverWrittenThrough) {
+    std::string target = dir.at("target.txt");
+    ASSERT_TRUE(write_file(target, "keep"));
+    ASSERT_TRUE(pf_make_path(dir.at("folder\\").c_str()));
+    struct Case {
+        const char *name, *to;
+        LinkKind kind;
+        uint32_t attributes;
+    } cases[] = {
+        {"dlink", "folder", LINK_TO_FOLDER, PF_ATTR_REPARSE_POINT | PF_ATTR_DIRECTORY},
+        {"flink", "target.txt", LINK_TO_FILE, PF_ATTR_REPARSE_POINT},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string link = dir.at(c.name), why;
+        if (!make_symlink(host_path(link), c.to, c.kind, &why)) {
+            printf("not tested here: %s\n", why.c_str());
+            continue;
+        }
+        uint32_t a = pf_get_attributes(link.c_str());
+        EXPECT_EQ(a & c.attributes, c.attributes);
+        PfFind s;
+        PfFindData e;
+        ASSERT_TRUE(pf_find_first(&s, link.c_str(), &e));
+        EXPECT_EQ(e.attributes & c.attributes, c.attributes);
+        pf_find_close(&s);
+        bool listed = false;
+        for (bool more = pf_find_first(&s, dir.at("*").c_str(), &e); more; more = pf_find_next(&s, &e))
+            if (strcmp(e.name, c.name) == 0) listed = (e.attributes & c.attributes) == c.attributes;
+        pf_find_close(&s);
+        EXPECT_TRUE(listed);
+        for (PfOpenMode m : {PF_OPEN_WRITE_EXISTING, PF_OPEN_ALWAYS, PF_OPEN_TRUNCATE}) {
+            PfFile f;
+            EXPECT_FALSE(pf_open(&f, link.c_str(), m)) << m;
+            pf_close(&f);
+        }
+        std::string bytes;
+        EXPECT_TRUE(read_file(target, &bytes) && bytes == "keep");
+    }
+    EXPECT_EQ(pf_link_count(target.c_str()), 1u);
+    ASSERT_TRUE(make_hard_link(host_path(dir.at("second.txt")), host_path(target)));
+    EXPECT_EQ(pf_link_count(target.c_str()), 2u);
+    EXPECT_EQ(pf_link_count(dir.at("second.txt").c_str()), 2u);
+    EXPECT_EQ(pf_link_count(dir.at("missing.txt").c_str()), 0u);
 }
 
 TEST_F(Platform, ReplaceMovesOverAnExistingFileOrOntoNothing) {

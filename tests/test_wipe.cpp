@@ -6,6 +6,7 @@
 
 #include "cipher/ransuu.h"
 #include "container/format.h"
+#include "tests/support/links.h"
 #include "tests/support/scripted_window.h"
 #include "tests/test_encrypt_support.h"
 #include "wipe/wipe.h"
@@ -97,6 +98,52 @@ TEST_F(Wipe, ReadOnlyQuestion) {
         EXPECT_FALSE(pf_exists(path.c_str()));
         EXPECT_EQ(syori, mode == WIPE_COUNTED ? 1u : 0u);
     }
+}
+
+// Nothing is overwritten through a link, nor a file that has a second name (hard link): the
+// wipe is refused before anything is opened, a box says why, an erase item counts as failed,
+// and the data behind every name stays.
+TEST_F(Wipe, LinksAndHardLinkedFilesAreRefused) {
+    const std::string data = random_bytes(100, 2);
+    const std::string target = dir + "target.bin", inner = dir + "folder\\inner.bin";
+    ASSERT_TRUE(write_file(target, data));
+    ASSERT_TRUE(pf_make_path(inner.c_str()));
+    ASSERT_TRUE(write_file(inner, data));
+    const char *link_text =
+        "リンク(シンボリックリンクやジャンクション)なので消去しません。リンク先も消去しません";
+    const char *hard_text = "他の名前(ハードリンク)からも使われているファイルなので消去しません";
+    std::vector<std::pair<std::string, const char *>> cases;
+    std::string why;
+    ASSERT_TRUE(make_symlink(host_path(dir + "dlink"), "folder", LINK_TO_FOLDER, &why)) << why;
+    cases.push_back({dir + "dlink", link_text});
+    if (make_symlink(host_path(dir + "flink"), "target.bin", LINK_TO_FILE, &why))
+        cases.push_back({dir + "flink", link_text});
+    else
+        printf("links to files not tested here: %s\n", why.c_str());
+    ASSERT_TRUE(make_hard_link(host_path(dir + "hard.bin"), host_path(target)));
+    cases.push_back({dir + "hard.bin", hard_text});
+    for (const auto &c : cases) {
+        for (int mode : {WIPE_COUNTED, WIPE_QUIET}) {
+            SCOPED_TRACE(c.first + (mode == WIPE_COUNTED ? " counted" : " quiet"));
+            reset_job();
+            window.boxes.clear();
+            EXPECT_EQ(filesakujyo(c.first.c_str(), mode), 0);
+            EXPECT_EQ(stopflag, mode == WIPE_COUNTED ? 1u : 0u);
+            EXPECT_EQ(syori, 0u);
+            ASSERT_EQ(window.boxes.size(), 1u);
+            EXPECT_EQ(window.boxes[0].text, c.second);
+            EXPECT_EQ(window.boxes[0].caption, c.first);
+            EXPECT_EQ(window.boxes[0].kind, WS_BOX_WARNING);
+            EXPECT_TRUE(pf_exists(c.first.c_str()));
+            EXPECT_TRUE(file_bytes(target) == data);
+            EXPECT_TRUE(file_bytes(inner) == data);
+        }
+    }
+    // Once the file has no other name it is wiped as any file.
+    ASSERT_TRUE(pf_delete((dir + "hard.bin").c_str()));
+    reset_job();
+    EXPECT_EQ(filesakujyo(target.c_str(), WIPE_COUNTED), 1);
+    EXPECT_EQ(syori, 1u);
 }
 
 // A short write ends the passes but the file is still cut and deleted, counted as failed; a file

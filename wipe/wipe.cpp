@@ -61,6 +61,17 @@ int wipe_pass(const char *path) {
     return result;
 }
 
+// Why `path` must not be overwritten, or null when it may be. A link would have its target
+// overwritten, and a file with other hard links would lose its data under names nobody chose.
+const char *wipe_refusal(const char *path, uint32_t attributes) {
+    if (attributes & PF_ATTR_REPARSE_POINT)
+        return "リンク(シンボリックリンクやジャンクション)なので消去しません。リンク先も消去しません";
+    uint32_t names = pf_link_count(path);
+    if (names > 1) return "他の名前(ハードリンク)からも使われているファイルなので消去しません";
+    if (names == 0) return "ファイルオープンに失敗";
+    return nullptr;
+}
+
 }  // namespace
 
 WipeLayout wipe_layout(uint64_t size) {
@@ -75,6 +86,11 @@ WipeLayout wipe_layout(uint64_t size) {
 int filesakujyo(const char *path, int mode) {
     uint32_t attributes = pf_get_attributes(path);
     if (attributes == PF_INVALID_ATTRIBUTES) {
+        if (mode == WIPE_COUNTED) stopflag++;
+        return 0;
+    }
+    if (const char *why = wipe_refusal(path, attributes)) {
+        ws_box(why, path, WS_BOX_WARNING);
         if (mode == WIPE_COUNTED) stopflag++;
         return 0;
     }

@@ -19,9 +19,10 @@ const uint64_t TICKS_PER_SECOND = 10000000;
 
 int fd_of(const PfFile *f) { return (int)f->h; }
 
-bool host_stat(const char *path, struct stat *st) {
+uint32_t host_attributes(const char *path) {
     char host[PF_HOST_MAX];
-    return pf_host_path(path, host) && stat(host, st) == 0;
+    if (!pf_host_path(path, host)) return PF_INVALID_ATTRIBUTES;
+    return pf_attributes_at(AT_FDCWD, host, nullptr);
 }
 
 bool is_readonly_file(const char *host) {
@@ -77,6 +78,19 @@ uint32_t pf_attributes_of(const struct stat *st) {
     return a;
 }
 
+uint32_t pf_attributes_at(int dirfd, const char *host, uint64_t *size) {
+    struct stat st;
+    if (size) *size = 0;
+    if (fstatat(dirfd, host, &st, AT_SYMLINK_NOFOLLOW) != 0) return PF_INVALID_ATTRIBUTES;
+    if (S_ISLNK(st.st_mode)) {
+        struct stat target;
+        bool dir = fstatat(dirfd, host, &target, 0) == 0 && S_ISDIR(target.st_mode);
+        return PF_ATTR_REPARSE_POINT | (dir ? PF_ATTR_DIRECTORY : PF_ATTR_ARCHIVE);
+    }
+    if (size && !S_ISDIR(st.st_mode)) *size = (uint64_t)st.st_size;
+    return pf_attributes_of(&st);
+}
+
 // Sharing is not enforced here: POSIX has no mandatory locks to refuse a second opener.
 bool pf_open(PfFile *f, const char *path, PfOpenMode mode) {
     f->h = -1;
@@ -91,6 +105,8 @@ bool pf_open(PfFile *f, const char *path, PfOpenMode mode) {
         if (refuse_readonly(host)) return false;
     }
     // O_NONBLOCK keeps a named pipe from blocking the open; only regular files are accepted.
+    // Writing never goes through a link: O_NOFOLLOW makes the open of one fail.
+    if (mode != PF_OPEN_READ) flags |= O_NOFOLLOW;
     int fd = open(host, flags | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0) return false;
     struct stat st;
@@ -183,19 +199,19 @@ bool pf_set_times(PfFile *f, const PfTimes *t) {
 
 // The two questions leave errno alone: a missing name is an answer, not the error to report.
 uint32_t pf_get_attributes(const char *path) {
-    struct stat st;
     int saved = errno;
-    uint32_t a = host_stat(path, &st) ? pf_attributes_of(&st) : PF_INVALID_ATTRIBUTES;
+    uint32_t a = host_attributes(path);
     errno = saved;
     return a;
 }
 
 // Only the read-only bit is kept (as the absence of every write permission); hidden, system and
-// archive have no host form and are ignored, as are a folder's attributes.
+// archive have no host form and are ignored, as are a folder's attributes. A link has no
+// attributes of its own here (changing its mode would change its target's): it is refused.
 bool pf_set_attributes(const char *path, uint32_t attributes) {
     char host[PF_HOST_MAX];
     struct stat st;
-    if (!pf_host_path(path, host) || stat(host, &st) != 0) return false;
+    if (!pf_host_path(path, host) || lstat(host, &st) != 0 || S_ISLNK(st.st_mode)) return false;
     if (S_ISDIR(st.st_mode)) return true;
     mode_t mode = st.st_mode & 07777;
     mode_t want = mode;
@@ -204,12 +220,13 @@ bool pf_set_attributes(const char *path, uint32_t attributes) {
     return want == mode || chmod(host, want) == 0;
 }
 
-bool pf_exists(const char *path) {
+bool pf_exists(const char *path) { return pf_get_attributes(path) != PF_INVALID_ATTRIBUTES; }
+
+uint32_t pf_link_count(const char *path) {
+    char host[PF_HOST_MAX];
     struct stat st;
-    int saved = errno;
-    bool found = host_stat(path, &st);
-    errno = saved;
-    return found;
+    if (!pf_host_path(path, host) || lstat(host, &st) != 0) return 0;
+    return st.st_nlink > 0xFFFFFFFFu ? 0xFFFFFFFFu : (uint32_t)st.st_nlink;
 }
 
 bool pf_delete(const char *path) {

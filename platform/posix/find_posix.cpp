@@ -40,17 +40,11 @@ bool push(FindState *st, const PfFindData &item) {
     return true;
 }
 
-// An entry that cannot be examined (a dangling link, say) is still listed, as a file of size 0:
-// whoever opens it gets the failure.
+// A link is described as itself, never as its target. An entry that cannot be examined is
+// still listed, as a file of size 0: whoever opens it gets the failure.
 void describe(int dirfd, const char *host_name, PfFindData *item) {
-    struct stat st;
-    if (fstatat(dirfd, host_name, &st, 0) != 0) {
-        item->attributes = PF_ATTR_ARCHIVE;
-        item->size = 0;
-        return;
-    }
-    item->attributes = pf_attributes_of(&st);
-    item->size = S_ISDIR(st.st_mode) ? 0 : (uint64_t)st.st_size;
+    item->attributes = pf_attributes_at(dirfd, host_name, &item->size);
+    if (item->attributes == PF_INVALID_ATTRIBUTES) item->attributes = PF_ATTR_ARCHIVE;
 }
 
 bool read_folder(const char *core_dir, FindState *st) {
@@ -75,12 +69,11 @@ bool read_folder(const char *core_dir, FindState *st) {
 
 bool read_one(const char *path, size_t dir_len, FindState *st) {
     char host[PF_HOST_MAX];
-    struct stat sb;
     PfFindData item;
-    if (path[dir_len] == '\0' || !pf_host_path(path, host) || stat(host, &sb) != 0) return false;
+    if (path[dir_len] == '\0' || !pf_host_path(path, host)) return false;
+    item.attributes = pf_attributes_at(AT_FDCWD, host, &item.size);
+    if (item.attributes == PF_INVALID_ATTRIBUTES) return false;
     if (!pf_strcpy(item.name, sizeof item.name, path + dir_len)) return false;
-    item.attributes = pf_attributes_of(&sb);
-    item.size = S_ISDIR(sb.st_mode) ? 0 : (uint64_t)sb.st_size;
     return push(st, item);
 }
 

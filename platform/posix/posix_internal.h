@@ -16,3 +16,7 @@ bool pf_host_path(const char *path, char *host);
 bool pf_core_name(const char *host_name, char *out, size_t size);
 // The Windows attribute bits that describe a host file.
 uint32_t pf_attributes_of(const struct stat *st);
+// The attributes of the entry `host` (relative to the folder `dirfd`, or AT_FDCWD) as Windows
+// reports them, a link described as itself; *size (may be null) gets a file's size, 0 for a
+// folder or a link. PF_INVALID_ATTRIBUTES when there is no such entry.
+uint32_t pf_attributes_at(int dirfd, const char *host, uint64_t *size);

@@ -49,6 +49,14 @@ bool refuse_readonly(const char *path) {
     return true;
 }
 
+// Writing never goes through a symbolic link or junction named `path`: the open is refused.
+bool refuse_link(const char *path) {
+    DWORD a = GetFileAttributesA(path);
+    if (a == INVALID_FILE_ATTRIBUTES || !(a & FILE_ATTRIBUTE_REPARSE_POINT)) return false;
+    SetLastError(ERROR_ACCESS_DENIED);
+    return true;
+}
+
 // The entry's name in its exact Shift-JIS form, its attributes as the system reports them and
 // its size. False for a name without that form (counted in pf_unmapped_names): the ANSI search
 // would have listed it under a best-fit name, which may be another file's.
@@ -90,7 +98,7 @@ bool pf_open(PfFile *f, const char *path, PfOpenMode mode) {
             SetLastError(ERROR_ACCESS_DENIED);
             return false;
         }
-        if (refuse_readonly(path)) return false;
+        if (refuse_readonly(path) || refuse_link(path)) return false;
     }
     // A new file (a temporary output) may be deleted while open, so that a session end can
     // remove it from under a job that will never get to close it.
@@ -184,6 +192,18 @@ bool pf_set_attributes(const char *path, uint32_t attributes) {
 }
 
 bool pf_exists(const char *path) { return pf_get_attributes(path) != INVALID_FILE_ATTRIBUTES; }
+
+// Opened for no data access, which no other opener's sharing refuses; a link is opened itself.
+uint32_t pf_link_count(const char *path) {
+    HANDLE h = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
+                           NULL);
+    if (h == INVALID_HANDLE_VALUE) return 0;
+    BY_HANDLE_FILE_INFORMATION info;
+    bool ok = GetFileInformationByHandle(h, &info) != 0;
+    CloseHandle(h);
+    return ok ? info.nNumberOfLinks : 0;
+}
 
 bool pf_delete(const char *path) { return DeleteFileA(path) != 0; }
 

@@ -123,6 +123,7 @@ bool running_under_wine() {
 
 #ifdef _WIN32
 // Walks the folder through the platform layer, clearing attributes that would block deletion.
+// A link (or junction) is removed itself; what it leads to is never entered.
 bool remove_tree(const std::string &dir) {
     bool ok = true;
     PfFind s;
@@ -131,6 +132,10 @@ bool remove_tree(const std::string &dir) {
          more = pf_find_next(&s, &e)) {
         if (strcmp(e.name, ".") == 0 || strcmp(e.name, "..") == 0) continue;
         std::string item = dir + e.name;
+        if (e.attributes & PF_ATTR_REPARSE_POINT) {
+            ok = (RemoveDirectoryA(item.c_str()) || DeleteFileA(item.c_str())) && ok;
+            continue;
+        }
         pf_set_attributes(item.c_str(), PF_ATTR_NORMAL);
         if (e.attributes & PF_ATTR_DIRECTORY) ok = remove_tree(item + "\\") && ok;
         else ok = pf_delete(item.c_str()) && ok;

@@ -33,6 +33,7 @@
 #include "platform/platform.h"
 #include "settings/options.h"
 #include "tests/support/fs.h"
+#include "tests/support/links.h"
 #include "tests/support/scripted_window.h"
 #include "tests/win32/version_resource.h"
 #include "version.h"
@@ -744,6 +745,23 @@ TEST_F(StubTest, StoredNameLeavingTheFolderIsRefused) {
         std::vector<std::string> want = {"in\\", "in\\x.exe"};
         EXPECT_EQ(listing(top), want);
     }
+}
+
+// A link in the program's folder named like a stored folder is never written through: the entry
+// fails and nothing lands where the link leads.
+TEST_F(StubTest, NothingIsWrittenThroughALinkInTheFolder) {
+    std::string top = tmp.at("top\\"), dir = top + "in\\", outside = top + "outside\\";
+    ASSERT_TRUE(pf_make_path(dir.c_str()));
+    ASSERT_TRUE(pf_make_path(outside.c_str()));
+    std::string why;
+    ASSERT_TRUE(make_symlink(dir + "linkdir", "../outside", LINK_TO_FOLDER, &why)) << why;
+    write_crafted(dir + "x.exe", 32, "linkdir\\pwn.txt", 1);
+    StubRun run(dir + "x.exe");
+    ASSERT_TRUE(run.window());
+    ASSERT_TRUE(run.decrypt(PASSWORD, 1, "失敗"));
+    ASSERT_EQ(run.boxes().seen().size(), 1u);
+    EXPECT_EQ(run.boxes().seen()[0].text, "復号処理の途中でエラーが発生しました");
+    EXPECT_TRUE(listing(outside).empty());
 }
 
 // The program's own path is the first word of its command line, taken relative to the current

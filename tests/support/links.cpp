@@ -1,0 +1,106 @@
+// Symbolic links and hard links for the tests.
+#include "tests/support/links.h"
+
+#include "platform/platform.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+
+std::string with_slashes(std::string s) {
+    for (char &c : s)
+        if (c == '\\') c = '/';
+    return s;
+}
+
+#ifdef _WIN32
+// Kept apart from fs.cpp, whose helpers clash with the process tests' own.
+bool under_wine() {
+    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version") != NULL;
+}
+
+// Runs /bin/ln in the link's folder: Wine starts Unix programs that CreateProcess is given.
+bool unix_symlink(const std::string &link, const std::string &target) {
+    size_t cut = link.find_last_of('\\');
+    if (cut == std::string::npos) return false;
+    std::string folder = link.substr(0, cut), name = link.substr(cut + 1);
+    std::string cmd = "/bin/ln -s \"" + with_slashes(target) + "\" \"" + name + "\"";
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi;
+    if (!CreateProcessA("Z:\\bin\\ln", &cmd[0], NULL, NULL, FALSE, 0, NULL, folder.c_str(), &si,
+                        &pi))
+        return false;
+    // The handle Wine returns for a Unix process is signalled at once, not when it ends: wait
+    // for the link itself.
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    for (int i = 0; i < 1000; i++) {
+        if (GetFileAttributesA(link.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+        Sleep(10);
+    }
+    return false;
+}
+#endif
+
+}  // namespace
+
+bool make_symlink(const std::string &link, const std::string &target, LinkKind kind,
+                  std::string *why) {
+#ifdef _WIN32
+    if (under_wine()) {
+        if (kind == LINK_TO_FILE) {
+            *why = "Wine reports a Unix symbolic link to a file as a plain file";
+            return false;
+        }
+        if (unix_symlink(link, target)) return true;
+        *why = "/bin/ln could not be started under Wine";
+        return false;
+    }
+    std::string t = target;
+    for (char &c : t)
+        if (c == '/') c = '\\';
+    // Looked up at run time: the build targets systems older than symbolic links.
+    typedef BOOLEAN(WINAPI * CreateLink)(LPCSTR, LPCSTR, DWORD);
+    CreateLink create = reinterpret_cast<CreateLink>(
+        reinterpret_cast<void *>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "CreateSymbolicLinkA")));
+    // 1: a link to a folder; 2: allowed without privilege where developer mode is on.
+    DWORD flags = (kind == LINK_TO_FOLDER ? 1u : 0u) | 2u;
+    if (create && create(link.c_str(), t.c_str(), flags)) return true;
+    *why = "CreateSymbolicLinkA failed (error " + std::to_string(GetLastError()) + ")";
+    return false;
+#else
+    (void)kind;
+    if (symlink(with_slashes(target).c_str(), link.c_str()) == 0) return true;
+    *why = "symlink() failed";
+    return false;
+#endif
+}
+
+bool make_hard_link(const std::string &link, const std::string &existing) {
+#ifdef _WIN32
+    return CreateHardLinkA(link.c_str(), existing.c_str(), NULL) != 0;
+#else
+    return ::link(existing.c_str(), link.c_str()) == 0;
+#endif
+}
+
+bool remove_symlink(const std::string &link, LinkKind kind) {
+#ifdef _WIN32
+    if (kind == LINK_TO_FOLDER && RemoveDirectoryA(link.c_str())) return true;
+    return DeleteFileA(link.c_str()) != 0;
+#else
+    (void)kind;
+    return unlink(link.c_str()) == 0;
+#endif
+}
+
+std::string host_path(const std::string &path) {
+    char host[4 * PF_MAX_PATH];
+    return pf_path_to_host(path.c_str(), host, sizeof host) ? host : "";
+}
