@@ -4,11 +4,11 @@
 #include <string.h>
 
 #include "cipher/kagi.h"
-#include "container/bundle.h"
-#include "container/filelist.h"
-#include "container/jobstate.h"
-#include "container/progress.h"
-#include "decrypt/decrypt.h"
+#include "jobs/bundle.h"
+#include "jobs/filelist.h"
+#include "jobs/jobstate.h"
+#include "jobs/progress.h"
+#include "jobs/decrypt.h"
 #include "settings/options.h"
 
 namespace {

@@ -1,5 +1,4 @@
-// SHA-256 (FIPS 180-2) over memory and over a file, Base64 (RFC 4648 alphabet), and the key-file
-// password: the file's digest as 43 Base64 characters.
+// SHA-256 (FIPS 180-2) over memory, and Base64 (RFC 4648 alphabet).
 #pragma once
 
 #include <stddef.h>
@@ -21,14 +20,8 @@ void SHA256_finish(Sha256 *s, uint32_t state[8]);
 // Message schedule and the 64 compression steps of one 64-byte block.
 void SHA256_transform(uint32_t h[8], const unsigned char block[64]);
 
-// Digest of the file at `path` (Windows-shaped Shift-JIS) into state. 0 ok, 1 when the file
-// cannot be opened or a read fails.
-int SHA256(const char *path, uint32_t state[8]);
 // The 32 digest bytes as the key-file password uses them: H0..H7, each least significant byte first.
 void digest_bytes(const uint32_t state[8], unsigned char bytes[32]);
-// The key-file password: the first 43 Base64 characters of the digest bytes and a NUL.
-// 0 ok, 1 failure (text then empty).
-int digest_text(const char *path, char text[44]);
 
 // Base64 of `length` bytes: four characters per three bytes, a final partial group padded with
 // '=', CR LF after every 16th full group and at the end, then a NUL. text needs room for

@@ -8,6 +8,7 @@
 
 #include "cipher/password.h"
 #include "cipher/sha256.h"
+#include "jobs/sha256_file.h"
 #include "cli/console.h"
 #include "platform/platform.h"
 

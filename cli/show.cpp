@@ -5,9 +5,10 @@
 #include <time.h>
 
 #include "cipher/sha256.h"
+#include "jobs/sha256_file.h"
 #include "cli/console.h"
 #include "cli/secret.h"
-#include "decrypt/list.h"
+#include "jobs/list.h"
 #include "platform/platform.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "cipher/block.h"
 #include "cipher/kagi.h"
 #include "cipher/password.h"
-#include "container/format.h"
-#include "decrypt/list.h"
+#include "format/format.h"
+#include "jobs/list.h"
 #include "fuzz_input.h"
 #include "platform/platform.h"
 

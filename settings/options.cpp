@@ -5,6 +5,8 @@ int asakujyoflag, fsakujyoflag, randomflag = 1, folderflag, fileflag, openflag, 
 int extflag = 1, kakuninflag, zenmenflag, assyukuflag, archiveflag, timestampflag;
 int kanrenflag, okuruflag;
 char inifilepath[PF_MAX_PATH];
+char applidir[PF_MAX_PATH];
+char zelkoexe[PF_MAX_PATH];
 
 void options_default() {
     asakujyoflag = fsakujyoflag = folderflag = fileflag = openflag = endflag = 0;

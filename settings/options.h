@@ -22,6 +22,8 @@ extern int kanrenflag;     // 1: ".zel" is associated with the program (read fro
 extern int okuruflag;      // 1: the Send To entry exists (read from the system)
 
 extern char inifilepath[PF_MAX_PATH];  // the settings file
+extern char applidir[PF_MAX_PATH];     // the program's own folder, ending in '\'
+extern char zelkoexe[PF_MAX_PATH];     // the program's own file
 
 // Puts every option back to its default (as with no settings file).
 void options_default();

@@ -5,8 +5,8 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "container/jobstate.h"
 #include "platform/platform.h"
+#include "settings/options.h"
 
 namespace {
 

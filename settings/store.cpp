@@ -4,7 +4,6 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "container/jobstate.h"
 #include "platform/platform.h"
 #include "platform/winside.h"
 #include "settings/options.h"

@@ -4,10 +4,10 @@
 
 #include <string.h>
 
-#include "container/format.h"
-#include "container/storedname.h"
-#include "container/tempfile.h"
-#include "decrypt/entry.h"
+#include "format/format.h"
+#include "format/storedname.h"
+#include "format/tempfile.h"
+#include "format/entry.h"
 
 namespace {
 

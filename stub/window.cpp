@@ -8,7 +8,7 @@
 #include "cipher/kagi.h"
 #include "cipher/password.h"
 #include "platform/win32/font_win32.h"
-#include "container/progress_skip.h"
+#include "jobs/progress_skip.h"
 
 int kakuninflag = 0;
 uint32_t kaisuu, count;

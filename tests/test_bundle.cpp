@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "container/bundle.h"
-#include "container/filelist.h"
-#include "decrypt/decrypt.h"
+#include "jobs/bundle.h"
+#include "jobs/filelist.h"
+#include "jobs/decrypt.h"
 #include "tests/support/fs.h"
 #include "tests/support/scripted_window.h"
 #include "tests/support/selection.h"
 #include "tests/test_encrypt_support.h"
+#include "settings/options.h"
 
 namespace {
 

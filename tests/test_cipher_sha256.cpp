@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cipher/sha256.h"
+#include "jobs/sha256_file.h"
 #include "support/fs.h"
 #include "test_cipher_hex.h"
 

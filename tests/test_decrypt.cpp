@@ -1,6 +1,7 @@
 // The decryptor on containers written by an independent implementation, and its conversation with
 // the user: the reading test, the clash with its own path, name conflicts, the program's folder.
 #include "tests/test_decrypt_support.h"
+#include "settings/options.h"
 
 using namespace dec;
 

@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "container/encrypt.h"
-#include "container/format.h"
-#include "container/stubimage.h"
+#include "jobs/encrypt.h"
+#include "format/format.h"
+#include "jobs/stubimage.h"
 #include "tests/support/scripted_window.h"
 #include "tests/test_encrypt_support.h"
+#include "settings/options.h"
 
 using namespace enc;
 

@@ -11,9 +11,10 @@
 #include <windows.h>
 #endif
 
-#include "container/encrypt.h"
+#include "jobs/encrypt.h"
 #include "tests/support/scripted_window.h"
 #include "tests/test_encrypt_support.h"
+#include "settings/options.h"
 
 using namespace enc;
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "container/filelist.h"
-#include "container/jobstate.h"
+#include "jobs/filelist.h"
+#include "jobs/jobstate.h"
 #include "tests/support/fs.h"
 #include "tests/support/links.h"
 #include "tests/support/selection.h"

@@ -11,12 +11,13 @@
 #include <vector>
 
 #include "cipher/kagi.h"
-#include "container/filelist.h"
-#include "container/listrunner.h"
+#include "jobs/filelist.h"
+#include "jobs/listrunner.h"
 #include "tests/support/fs.h"
 #include "tests/support/scripted_window.h"
 #include "tests/support/selection.h"
 #include "tests/test_encrypt_support.h"
+#include "settings/options.h"
 
 namespace {
 

@@ -5,9 +5,10 @@
 #include <string>
 
 #include "cipher/ransuu.h"
-#include "container/naming.h"
+#include "jobs/naming.h"
 #include "tests/support/scripted_window.h"
 #include "tests/test_encrypt_support.h"
+#include "settings/options.h"
 
 using namespace enc;
 

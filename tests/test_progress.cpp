@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "container/encrypt.h"
-#include "container/filelist.h"
-#include "container/progress.h"
+#include "jobs/encrypt.h"
+#include "jobs/filelist.h"
+#include "jobs/progress.h"
 #include "tests/support/scripted_window.h"
 #include "tests/test_encrypt_support.h"
 

@@ -1,6 +1,6 @@
 // Encrypting a file and decrypting the container gives back the same bytes, name, times and
 // attributes, at every size where block and chunk boundaries fall, stored and compressed.
-#include "container/encrypt.h"
+#include "jobs/encrypt.h"
 #include "tests/test_decrypt_support.h"
 
 using namespace dec;

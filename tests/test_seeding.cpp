@@ -7,9 +7,9 @@
 #include <string>
 
 #include "cipher/ransuu.h"
-#include "container/format.h"
-#include "container/naming.h"
-#include "container/seeding.h"
+#include "format/format.h"
+#include "jobs/naming.h"
+#include "jobs/seeding.h"
 #include "tests/support/scripted_window.h"
 #include "tests/test_encrypt_support.h"
 

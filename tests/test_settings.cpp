@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "container/jobstate.h"
+#include "jobs/jobstate.h"
 #include "platform/platform.h"
 #include "settings/options.h"
 #include "settings/shell.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "container/storedname.h"
+#include "format/storedname.h"
 #include "platform/platform.h"
 
 namespace {

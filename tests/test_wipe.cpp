@@ -5,11 +5,11 @@
 #include <string>
 
 #include "cipher/ransuu.h"
-#include "container/format.h"
+#include "format/format.h"
 #include "tests/support/links.h"
 #include "tests/support/scripted_window.h"
 #include "tests/test_encrypt_support.h"
-#include "wipe/wipe.h"
+#include "jobs/wipe.h"
 
 using namespace enc;
 

@@ -6,11 +6,11 @@
 #include <string.h>
 #include <wchar.h>
 
-#include "container/filelist.h"
-#include "container/jobstate.h"
-#include "container/progress.h"
+#include "jobs/filelist.h"
+#include "jobs/jobstate.h"
+#include "jobs/progress.h"
 #include "platform/win32/names_win32.h"
-#include "platform/win32/windowside_win32.h"
+#include "ui/windowside.h"
 #include "platform/winside.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include <string.h>
 
-#include "container/jobstate.h"
+#include "jobs/jobstate.h"
 #include "platform/win32/font_win32.h"
-#include "platform/win32/windowside_win32.h"
+#include "ui/windowside.h"
 #include "platform/winside.h"
 #include "settings/options.h"
 #include "settings/store.h"

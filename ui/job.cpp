@@ -7,18 +7,18 @@
 #include <string.h>
 
 #include "cipher/password.h"
-#include "container/encrypt.h"
-#include "container/filelist.h"
-#include "container/jobstate.h"
-#include "container/listrunner.h"
-#include "container/progress.h"
-#include "decrypt/decrypt.h"
+#include "jobs/encrypt.h"
+#include "jobs/filelist.h"
+#include "jobs/jobstate.h"
+#include "jobs/listrunner.h"
+#include "jobs/progress.h"
+#include "jobs/decrypt.h"
 #include "platform/win32/font_win32.h"
 #include "platform/win32/names_win32.h"
-#include "platform/win32/windowside_win32.h"
+#include "ui/windowside.h"
 #include "platform/winside.h"
 #include "settings/options.h"
-#include "wipe/wipe.h"
+#include "jobs/wipe.h"
 
 namespace {
 

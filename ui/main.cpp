@@ -1,7 +1,7 @@
 // Entry point of the main program: start-up, then the message loop with dialog-key handling.
 #include "ui/ui.h"
 
-#include "platform/win32/windowside_win32.h"
+#include "ui/windowside.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     // Without its window the program could never be ended: a failed start ends at once.

@@ -1,10 +1,10 @@
 // The main window procedure: every message and command goes to its named handler.
 #include "ui/ui.h"
 
-#include "container/filelist.h"
-#include "container/jobstate.h"
-#include "container/tempfile.h"
-#include "platform/win32/windowside_win32.h"
+#include "jobs/filelist.h"
+#include "jobs/jobstate.h"
+#include "format/tempfile.h"
+#include "ui/windowside.h"
 
 namespace {
 

@@ -6,10 +6,11 @@
 
 #include "cipher/password.h"
 #include "cipher/sha256.h"
+#include "jobs/sha256_file.h"
 #include "cipher/strength.h"
-#include "container/filelist.h"
-#include "container/jobstate.h"
-#include "platform/win32/windowside_win32.h"
+#include "jobs/filelist.h"
+#include "jobs/jobstate.h"
+#include "ui/windowside.h"
 #include "platform/winside.h"
 #include "settings/options.h"
 

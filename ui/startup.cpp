@@ -6,12 +6,12 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "container/filelist.h"
-#include "container/jobstate.h"
-#include "container/seeding.h"
+#include "jobs/filelist.h"
+#include "jobs/jobstate.h"
+#include "jobs/seeding.h"
 #include "platform/win32/font_win32.h"
 #include "platform/win32/names_win32.h"
-#include "platform/win32/windowside_win32.h"
+#include "ui/windowside.h"
 #include "settings/options.h"
 #include "settings/store.h"
 
@@ -156,7 +156,7 @@ HWND initial_from(const char *program, const wchar_t *cmdline) {
     handle = NULL;
     openzelflag = 0;
     hIniWnd = NULL;
-    windowside_win32_install();
+    windowside_install();
     INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_PROGRESS_CLASS};
     InitCommonControlsEx(&icc);
     prepare_ofn();

@@ -12,7 +12,7 @@
 
 #include "cipher/block.h"
 #include "cipher/kagi.h"
-#include "container/format.h"
+#include "format/format.h"
 
 namespace dec {
 

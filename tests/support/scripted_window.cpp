@@ -1,7 +1,7 @@
 // The scripted window side used by the worker tests.
 #include "tests/support/scripted_window.h"
 
-#include "container/jobstate.h"
+#include "jobs/jobstate.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <string.h>
 
-#include "container/filelist.h"
-#include "container/jobstate.h"
+#include "jobs/filelist.h"
+#include "jobs/jobstate.h"
 #include "tests/support/fs.h"
 
 #ifndef _WIN32

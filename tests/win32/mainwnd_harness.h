@@ -18,9 +18,9 @@
 #include <thread>
 #include <vector>
 
-#include "container/filelist.h"
-#include "container/jobstate.h"
-#include "platform/win32/windowside_win32.h"
+#include "jobs/filelist.h"
+#include "jobs/jobstate.h"
+#include "ui/windowside.h"
 #include "settings/options.h"
 #include "tests/settings_sandbox.h"
 #include "tests/support/fs.h"

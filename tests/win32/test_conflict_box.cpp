@@ -9,9 +9,9 @@
 #include <string>
 #include <thread>
 
-#include "container/naming.h"
-#include "container/progress.h"
-#include "platform/win32/windowside_win32.h"
+#include "jobs/naming.h"
+#include "jobs/progress.h"
+#include "ui/windowside.h"
 #include "platform/winside.h"
 #include "tests/test_encrypt_support.h"
 
@@ -88,7 +88,7 @@ class ConflictBox : public ::testing::Test {
 protected:
     void SetUp() override {
         saved = windowside;
-        windowside_win32_install();
+        windowside_install();
         hMainWnd = make_owner();
         ASSERT_NE(hMainWnd, nullptr);
     }

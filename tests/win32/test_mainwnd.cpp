@@ -2,7 +2,7 @@
 // the password handlers and shutdown.
 #include "tests/win32/mainwnd_harness.h"
 
-#include "container/progress.h"
+#include "jobs/progress.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // and its stop button, drops and closes during a job, and opening a decrypted file to re-encrypt.
 #include "tests/win32/mainwnd_harness.h"
 
-#include "container/progress.h"
+#include "jobs/progress.h"
 #include "platform/winside.h"
 
 namespace {

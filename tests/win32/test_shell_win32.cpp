@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "container/jobstate.h"
+#include "jobs/jobstate.h"
 #include "settings/options.h"
 #include "settings/shell.h"
 #include "settings/store.h"

@@ -1,11 +1,11 @@
 // Progress counting: one call per 32-byte block, the bar moved once per percent.
-#include "container/progress.h"
+#include "jobs/progress.h"
 
 #include <stdio.h>
 
-#include "container/filelist.h"
-#include "container/jobstate.h"
-#include "container/progress_skip.h"
+#include "jobs/filelist.h"
+#include "jobs/jobstate.h"
+#include "jobs/progress_skip.h"
 #include "platform/platform.h"
 #include "platform/winside.h"
 

@@ -1,17 +1,17 @@
 // The list runner: one job over the pending selection, then the wrap-up that only a whole list
 // needs (a bundle's sources, emptied folders, the tree below the program's folder).
-#include "container/listrunner.h"
+#include "jobs/listrunner.h"
 
 #include <string.h>
 
-#include "container/bundle.h"
-#include "container/encrypt.h"
-#include "container/filelist.h"
-#include "container/jobstate.h"
-#include "decrypt/decrypt.h"
+#include "jobs/bundle.h"
+#include "jobs/encrypt.h"
+#include "jobs/filelist.h"
+#include "jobs/jobstate.h"
+#include "jobs/decrypt.h"
 #include "platform/winside.h"
 #include "settings/options.h"
-#include "wipe/wipe.h"
+#include "jobs/wipe.h"
 
 static const char *next_name(const char *p) { return p + strlen(p) + 1; }
 

@@ -1,21 +1,21 @@
 // The encryptor: one input file becomes one output container, or one more file entry of an open
 // one (bundles). Outputs are written under a temporary name and moved into place when complete.
-#include "container/encrypt.h"
+#include "jobs/encrypt.h"
 
 #include <stdio.h>
 #include <string.h>
 #include <zlib.h>
 
-#include "container/format.h"
-#include "container/jobstate.h"
-#include "container/naming.h"
-#include "container/progress.h"
-#include "container/storedname.h"
-#include "container/stubimage.h"
-#include "container/tempfile.h"
+#include "format/format.h"
+#include "jobs/jobstate.h"
+#include "jobs/naming.h"
+#include "jobs/progress.h"
+#include "format/storedname.h"
+#include "jobs/stubimage.h"
+#include "format/tempfile.h"
 #include "platform/winside.h"
 #include "settings/options.h"
-#include "wipe/wipe.h"
+#include "jobs/wipe.h"
 
 namespace {
 

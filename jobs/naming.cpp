@@ -1,11 +1,11 @@
 // Output naming for the encryptor and the three-way question when an output name is taken.
-#include "container/naming.h"
+#include "jobs/naming.h"
 
 #include <stdio.h>
 #include <string.h>
 
 #include "cipher/ransuu.h"
-#include "container/jobstate.h"
+#include "jobs/jobstate.h"
 #include "platform/platform.h"
 #include "platform/winside.h"
 #include "settings/options.h"

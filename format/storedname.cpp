@@ -1,6 +1,6 @@
 // Screening of stored names: a name read from a container is joined to the output folder only when
 // it stays inside that folder and names something the file system can take as it is.
-#include "container/storedname.h"
+#include "format/storedname.h"
 
 #include <string.h>
 

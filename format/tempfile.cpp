@@ -1,5 +1,5 @@
 // Temporary outputs beside their targets: a free name, and the replacement of the target.
-#include "container/tempfile.h"
+#include "format/tempfile.h"
 
 namespace {
 

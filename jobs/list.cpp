@@ -1,11 +1,11 @@
 // Listing a container: every entry's head is deciphered with its own cipher stream, and each
 // body is stepped over (a stored body by its size, a zlib body by inflating it to its end).
-#include "decrypt/list.h"
+#include "jobs/list.h"
 
 #include <string.h>
 
-#include "container/storedname.h"
-#include "decrypt/entry.h"
+#include "format/storedname.h"
+#include "format/entry.h"
 
 namespace {
 

@@ -10,8 +10,6 @@ extern char filepath[PF_MAX_PATH];         // the item being worked on
 extern char filename[PF_MAX_PATH];         // the stored or shown name
 extern char folder[PF_MAX_PATH];           // the job's base folder, ending in '\'
 extern char archivefilepath[PF_MAX_PATH];  // the first selected item; a bundle's output path
-extern char applidir[PF_MAX_PATH];         // the program's own folder, ending in '\'
-extern char zelkoexe[PF_MAX_PATH];         // the program's own file
 
 extern uint32_t syori;       // items done in this job
 extern uint32_t stopflag;    // items failed or skipped in this job

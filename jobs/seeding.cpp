@@ -1,6 +1,6 @@
 // The start-up seed: the clock alone repeats between starts within one second, so the system's
 // random source is mixed in.
-#include "container/seeding.h"
+#include "jobs/seeding.h"
 
 #include <time.h>
 

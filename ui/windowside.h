@@ -12,4 +12,4 @@ extern HHOOK hook;      // the CBT hook, set only while the conflict box is up
 // Relabels the conflict box's buttons: Yes "上書き", No "別名保存", Cancel "処理中止".
 LRESULT CALLBACK MsgBoxHookProc(int code, WPARAM wParam, LPARAM lParam);
 // Makes these the window side that the file workers call.
-void windowside_win32_install();
+void windowside_install();

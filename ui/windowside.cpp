@@ -1,5 +1,5 @@
 // The window side on Windows: real message boxes, the relabelled conflict box, the progress bar.
-#include "platform/win32/windowside_win32.h"
+#include "ui/windowside.h"
 
 #include <commctrl.h>
 
@@ -73,4 +73,4 @@ LRESULT CALLBACK MsgBoxHookProc(int code, WPARAM wParam, LPARAM lParam) {
     return CallNextHookEx(hook, code, wParam, lParam);
 }
 
-void windowside_win32_install() { windowside = {win_box, win_progress, win_title, nullptr}; }
+void windowside_install() { windowside = {win_box, win_progress, win_title, nullptr}; }

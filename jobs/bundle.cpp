@@ -1,15 +1,15 @@
 // The bundle writer: every listed folder, then every listed file, as entries of one container.
-#include "container/bundle.h"
+#include "jobs/bundle.h"
 
 #include <string.h>
 
-#include "container/encrypt.h"
-#include "container/filelist.h"
-#include "container/jobstate.h"
-#include "container/naming.h"
+#include "jobs/encrypt.h"
+#include "jobs/filelist.h"
+#include "jobs/jobstate.h"
+#include "jobs/naming.h"
 #include "platform/winside.h"
 #include "settings/options.h"
-#include "wipe/wipe.h"
+#include "jobs/wipe.h"
 
 // Points `filepath` and `filename` at the listed member `rel`.
 static bool member_begin(const char *rel) {

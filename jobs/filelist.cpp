@@ -1,14 +1,14 @@
 // The pending selection's lists and counts, and the walk that fills them.
-#include "container/filelist.h"
+#include "jobs/filelist.h"
 
 #include <limits.h>
 #include <stdlib.h>
 #include <string.h>
 
-#include "container/format.h"
-#include "container/jobstate.h"
-#include "container/progress.h"
-#include "wipe/wipe.h"
+#include "format/format.h"
+#include "jobs/jobstate.h"
+#include "jobs/progress.h"
+#include "jobs/wipe.h"
 
 char *memory;
 int membyte;

@@ -1,6 +1,8 @@
 // SHA-256 of a file through the platform layer, and the key-file password made from it.
 #include <string.h>
 
+#include "jobs/sha256_file.h"
+
 #include "cipher/sha256.h"
 #include "platform/platform.h"
 

@@ -3,7 +3,7 @@
 
 #include <stdint.h>
 
-#include "container/format.h"
+#include "format/format.h"
 #include "platform/platform.h"
 
 // One entry as its head says, deciphered.

@@ -1,12 +1,12 @@
 // Secure erase: overwrite a file with generator output, cut it, delete it; and the clean-up path
 // that disposes of a failed output.
-#include "wipe/wipe.h"
+#include "jobs/wipe.h"
 
 #include "cipher/block.h"
 #include "cipher/ransuu.h"
-#include "container/format.h"
-#include "container/jobstate.h"
-#include "container/progress.h"
+#include "format/format.h"
+#include "jobs/jobstate.h"
+#include "jobs/progress.h"
 #include "platform/winside.h"
 #include "settings/options.h"
 

@@ -1,21 +1,21 @@
 // The decryptor: reads a container entry by entry, recreates its folders and writes its files
 // with their stored names, times and attributes, then optionally wipes the container.
-#include "decrypt/decrypt.h"
+#include "jobs/decrypt.h"
 
 #include <stdio.h>
 #include <string.h>
 
-#include "container/encrypt.h"
-#include "container/format.h"
-#include "container/jobstate.h"
-#include "container/naming.h"
-#include "container/progress.h"
-#include "container/storedname.h"
-#include "decrypt/entry.h"
+#include "jobs/encrypt.h"
+#include "format/format.h"
+#include "jobs/jobstate.h"
+#include "jobs/naming.h"
+#include "jobs/progress.h"
+#include "format/storedname.h"
+#include "format/entry.h"
 #include "platform/platform.h"
 #include "platform/winside.h"
 #include "settings/options.h"
-#include "wipe/wipe.h"
+#include "jobs/wipe.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Definitions of the job state declared in jobstate.h.
-#include "container/jobstate.h"
+#include "jobs/jobstate.h"
 
 #include <stdio.h>
 
@@ -7,8 +7,6 @@ char filepath[PF_MAX_PATH];
 char filename[PF_MAX_PATH];
 char folder[PF_MAX_PATH];
 char archivefilepath[PF_MAX_PATH];
-char applidir[PF_MAX_PATH];
-char zelkoexe[PF_MAX_PATH];
 
 uint32_t syori;
 uint32_t stopflag;

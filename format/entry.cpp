@@ -1,7 +1,7 @@
 // Reading one container entry: cipher stream, head blocks, stored and zlib bodies, and what the
 // attribute block says. Every block after the random block goes through the entry's own stream
 // in file order, so each reader here must be called in the order the blocks lie.
-#include "decrypt/entry.h"
+#include "format/entry.h"
 
 #include <string.h>
 #include <zlib.h>

@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "container/format.h"
+#include "format/format.h"
 #include "platform/platform.h"
 
 // The cipher stream of one entry being read, rebuilt from each entry's random block.

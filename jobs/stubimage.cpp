@@ -1,5 +1,5 @@
 // Finding the decryption stub image carried at the end of the program's own file.
-#include "container/stubimage.h"
+#include "jobs/stubimage.h"
 
 #include <string.h>
 

@@ -1,5 +1,5 @@
 // The container format's reading test and the writing of an entry's head blocks.
-#include "container/format.h"
+#include "format/format.h"
 
 #include <string.h>
 
