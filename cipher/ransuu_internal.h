@@ -25,7 +25,7 @@ Level0 level0_load();
 void level0_save(const Level0 &g);
 
 // The next output: the same steps as makeransuu, on the local copy.
-inline uint32_t level0_next(Level0 &g) {
+inline __attribute__((always_inline)) uint32_t level0_next(Level0 &g) {
     if (--g.left == 0) {
         Level0Coeffs c = level0_refresh(g.x);
         g.a = c.a;
