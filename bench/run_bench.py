@@ -41,6 +41,9 @@ WIPE_SIZE = 64 << 20      # the file erased on disk
 MB = 1e6
 PASSWORD = "bench-password-8x"
 PIN = ["taskset", "-c", "1"]
+# Parts to run (BENCH_PARTS, comma-separated; default all).
+PARTS = set(os.environ.get("BENCH_PARTS", "memory,files,peers,erase,bundle").split(","))
+FAILURES = []   # commands that failed: listed under the table
 
 # Debian packages of the tools compared against: command -> package.
 TOOLS = {"ccrypt": "ccrypt", "gpg": "gnupg", "7z": "p7zip-full", "openssl": "openssl",
@@ -139,22 +142,26 @@ def make_random_file(path, size):
 
 
 def make_text_file(path, size):
-    """Compressible text: log-like lines with varying numbers (zlib gets about 4:1)."""
+    """Compressible text: log-like lines with varying numbers (zlib gets about 4:1). 8 MiB of
+    lines, repeated: repeats that far apart are beyond deflate's 32 KiB window, so they compress
+    no better than new lines would."""
     import random
     rnd = random.Random(7)
     words = ["open", "read", "write", "close", "seek", "flush", "sync", "stat", "list", "move"]
+    lines = []
+    total = 0
+    while total < 8 << 20:
+        line = ("2026-12-12 20:%02d:%02d.%06d worker-%d %s /data/set%03d/file%05d.bin %d bytes in "
+                "%d us\n" % (rnd.randrange(60), rnd.randrange(60), rnd.randrange(10**6),
+                             rnd.randrange(8), rnd.choice(words), rnd.randrange(200),
+                             rnd.randrange(100000), rnd.randrange(1 << 20), rnd.randrange(5000)))
+        lines.append(line)
+        total += len(line)
+    block = "".join(lines).encode()
     with open(path, "wb") as f:
         written = 0
         while written < size:
-            lines = []
-            for _ in range(4096):
-                lines.append("2026-12-12 20:%02d:%02d.%06d worker-%d %s /data/set%03d/file%05d.bin "
-                             "%d bytes in %d us\n" % (rnd.randrange(60), rnd.randrange(60),
-                                                      rnd.randrange(10**6), rnd.randrange(8),
-                                                      rnd.choice(words), rnd.randrange(200),
-                                                      rnd.randrange(100000), rnd.randrange(1 << 20),
-                                                      rnd.randrange(5000)))
-            chunk = "".join(lines).encode()[:size - written]
+            chunk = block[:size - written]
             f.write(chunk)
             written += len(chunk)
 
@@ -232,7 +239,7 @@ def file_passes(figs, label, tool, work, plain, text, pw, in_memory, factor, sta
             whole = mbps(w, SIZE)
             name = "%s: %s file %s (256 MiB, tmpfs)" % (label, kind, way)
             target, ttext = None, ""
-            if kind == "stored":
+            if kind == "stored" and in_memory:
                 target = factor * in_memory["cipher_%s_MBps" % way]
                 ttext = "≥ %.2f × in-memory %s" % (factor, way)
             if startup is None:
@@ -269,8 +276,9 @@ def peers(figs, work, plain, text, pw, ours, zlib_mbps):
         ("gpg --symmetric AES-256, default compression", text,
          gpg + ["--symmetric", "--cipher-algo", "AES256", "-o", out, text],
          gpg + ["-o", back, "-d", out], None, None, "compressed"),
-        ("ccrypt", plain, ["ccrypt", "-e", "-c", "-k", pw, plain],
-         ["ccrypt", "-d", "-c", "-k", pw, out], out, back, "stored"),
+        # ccrypt as a filter: stdin to stdout.
+        ("ccrypt", plain, ["ccrypt", "-e", "-k", pw], ["ccrypt", "-d", "-k", pw], out, back,
+         "stored"),
         ("7-Zip AES-256 store mode (-mx=0 -mhe=on)", plain,
          ["7z", "a", "-p" + PASSWORD, "-mx=0", "-mhe=on", "-bd", "-bso0", "-bsp0", out + ".7z",
           plain],
@@ -285,42 +293,48 @@ def peers(figs, work, plain, text, pw, ours, zlib_mbps):
     theirs = {}
     for name, src, enc, dec, enc_stdout, dec_stdout, kind in cases:
         log("peer: " + name)
-        seven = enc[0] == "7z"
 
         def before_enc():
             remove(out)
             remove(out + ".7z")
 
-        walls, peak = timed(enc, setup=before_enc, stdout=enc_stdout)
-        dwalls, dpeak = timed(dec, setup=lambda: remove(back), stdout=dec_stdout)
+        filt = enc_stdout is not None
+        try:
+            walls, peak = timed(enc, setup=before_enc, stdout=enc_stdout,
+                                stdin=src if filt else None)
+            dwalls, dpeak = timed(dec, setup=lambda: remove(back), stdout=dec_stdout,
+                                  stdin=out if filt else None)
+        except RuntimeError as e:
+            FAILURES.append("%s: %s" % (name, e))
+            continue
+        finally:
+            clean()
+            remove(out + ".7z")
         for way, w, pk in [("encrypt", walls, peak), ("decrypt", dwalls, dpeak)]:
             f = Figure("peer: %s, %s (%s file, whole process)" % (name, way, kind), mbps(w, SIZE),
                        "MB/s", pk)
             figs.append(f)
             theirs[(name, way)] = f.median
-        clean()
-        if seven:
-            remove(out + ".7z")
     subprocess.run(["gpgconf", "--homedir", gnupghome, "--kill", "gpg-agent"],
                    stderr=subprocess.DEVNULL)
     remove(gnupghome)
 
-    # Our native figures against theirs.
+    # Our native figures against theirs (ratios of the medians).
+    def versus(name, mine, other, target, text):
+        if mine is not None and other:
+            figs.append(Figure(name, [mine / other], "×", None, target, text))
+
     for way in ("encrypt", "decrypt"):
-        mine = ours[("stored", way)]
-        g = theirs[("gpg --symmetric AES-256, no compression", way)]
-        c = theirs[("ccrypt", way)]
-        figs.append(Figure("native stored %s vs gpg without compression" % way, [mine / g],
-                           "×", None, 1.0, "≥ 1.0 × gpg"))
-        figs.append(Figure("native stored %s vs ccrypt" % way, [mine / c], "×", None, 4.0,
-                           "≥ 4 × ccrypt"))
-        mine_c = ours[("compressed", way)]
-        gc = theirs[("gpg --symmetric AES-256, default compression", way)]
-        figs.append(Figure("native compressed %s vs gpg with default compression" % way,
-                           [mine_c / gc], "×", None, 1.0, "≥ 1.0 × gpg"))
-    figs.append(Figure("native compressed encrypt vs zlib's default-level deflate",
-                       [ours[("compressed", "encrypt")] / zlib_mbps], "×", None, 0.95,
-                       "≥ 0.95 × zlib"))
+        versus("native stored %s vs gpg without compression" % way, ours.get(("stored", way)),
+               theirs.get(("gpg --symmetric AES-256, no compression", way)), 1.0, "≥ 1.0 × gpg")
+        versus("native stored %s vs ccrypt" % way, ours.get(("stored", way)),
+               theirs.get(("ccrypt", way)), 4.0, "≥ 4 × ccrypt")
+        versus("native compressed %s vs gpg with default compression" % way,
+               ours.get(("compressed", way)),
+               theirs.get(("gpg --symmetric AES-256, default compression", way)), 1.0,
+               "≥ 1.0 × gpg")
+    versus("native compressed encrypt vs zlib's default-level deflate",
+           ours.get(("compressed", "encrypt")), zlib_mbps, 0.95, "≥ 0.95 × zlib")
 
 
 def zlib_reference(figs, work, text):
@@ -443,28 +457,34 @@ def main():
         make_random_file(plain, SIZE)
         make_text_file(text, SIZE)
 
-        native_mem = cipher_in_memory(figs, "native", [os.path.join(NATIVE, "bench",
-                                                                    "zelko_bench_cipher")], {
-            "cipher_encrypt_MBps": (480, ""), "cipher_decrypt_MBps": (795, ""),
-            "key_schedule_encrypt_us": (10, ""), "key_schedule_decrypt_us": (10, "")})
-        win_mem = cipher_in_memory(figs, "Windows build under Wine", [
-            WINE_RUN, os.path.join(WIN, "bench", "zelko_bench_cipher.exe")], {
-            "cipher_encrypt_MBps": (340, ""), "cipher_decrypt_MBps": (505, "")})
+        native_mem, win_mem = {}, {}
+        if "memory" in PARTS:
+            native_mem = cipher_in_memory(figs, "native", [
+                os.path.join(NATIVE, "bench", "zelko_bench_cipher")], {
+                "cipher_encrypt_MBps": (480, ""), "cipher_decrypt_MBps": (795, ""),
+                "key_schedule_encrypt_us": (10, ""), "key_schedule_decrypt_us": (10, "")})
+            win_mem = cipher_in_memory(figs, "Windows build under Wine", [
+                WINE_RUN, os.path.join(WIN, "bench", "zelko_bench_cipher.exe")], {
+                "cipher_encrypt_MBps": (340, ""), "cipher_decrypt_MBps": (505, "")})
 
         startup = wine_startup()
-        figs.append(Figure("Wine start-up (zelko.exe --help, whole process)", startup, "s",
-                           lower_better=True))
+        figs.append(Figure("Wine start-up (zelko.exe --help, whole process)", startup, "s"))
         st = statistics.median(startup)
 
-        ours = file_passes(figs, "native", os.path.join(NATIVE, "cli", "zelko"), work, plain,
-                           text, pw, native_mem, 0.95)
-        file_passes(figs, "Windows build under Wine", os.path.join(WIN, "cli", "zelko.exe"), work,
-                    plain, text, pw, win_mem, 0.85, startup=st)
-        zlib_mbps = zlib_reference(figs, work, text)
-        peers(figs, work, plain, text, pw, ours, zlib_mbps)
-        erase_passes(figs, disk, os.path.join(NATIVE, "cli", "zelko"),
-                     os.path.join(WIN, "cli", "zelko.exe"), st)
-        bundles(figs)
+        ours = {}
+        if "files" in PARTS:
+            ours = file_passes(figs, "native", os.path.join(NATIVE, "cli", "zelko"), work, plain,
+                               text, pw, native_mem, 0.95)
+            file_passes(figs, "Windows build under Wine", os.path.join(WIN, "cli", "zelko.exe"),
+                        work, plain, text, pw, win_mem, 0.85, startup=st)
+        if "peers" in PARTS:
+            zlib_mbps = zlib_reference(figs, work, text)
+            peers(figs, work, plain, text, pw, ours, zlib_mbps)
+        if "erase" in PARTS:
+            erase_passes(figs, disk, os.path.join(NATIVE, "cli", "zelko"),
+                         os.path.join(WIN, "cli", "zelko.exe"), st)
+        if "bundle" in PARTS:
+            bundles(figs)
     finally:
         shutil.rmtree(work, ignore_errors=True)
         shutil.rmtree(disk, ignore_errors=True)
@@ -479,6 +499,8 @@ def main():
                             time.time() - started, load_before[0], load_after[0],
                             os.cpu_count(), st))
     report = table(figs, header)
+    if FAILURES:
+        report += "\nFailed (no figure):\n" + "".join("- %s\n" % f for f in FAILURES)
     with open(os.path.join(OUTDIR, "report.md"), "w") as f:
         f.write(report)
     print(report)
