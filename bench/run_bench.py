@@ -65,26 +65,30 @@ def install_missing():
                    stdout=subprocess.DEVNULL)
 
 
-def run_once(argv, stdout=None, stdin=None, cwd=None):
-    """Runs argv as one process; returns (wall seconds, peak resident KiB, exit status)."""
+def run_once(argv, stdout=None, stdin=None):
+    """Runs argv as one process under /usr/bin/time (for its peak memory: the largest resident
+    size among the process and the children it waited for); returns (wall seconds, peak KiB)."""
     out = open(stdout, "wb") if stdout else subprocess.DEVNULL
     inp = open(stdin, "rb") if stdin else subprocess.DEVNULL
+    fd, memfile = tempfile.mkstemp(prefix="time-", dir=os.path.join(OUTDIR))
+    os.close(fd)
     try:
         start = time.perf_counter()
-        p = subprocess.Popen(argv, stdout=out, stdin=inp, stderr=subprocess.PIPE, cwd=cwd)
-        _, status, usage = os.wait4(p.pid, 0)
+        p = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", memfile] + argv, stdout=out,
+                           stdin=inp, stderr=subprocess.PIPE)
         wall = time.perf_counter() - start
-        p.returncode = os.waitstatus_to_exitcode(status)
-        err = p.stderr.read().decode("utf-8", "replace")
-        p.stderr.close()
+        with open(memfile) as f:
+            fields = f.read().split()
     finally:
+        os.remove(memfile)
         if stdout:
             out.close()
         if stdin:
             inp.close()
     if p.returncode != 0:
-        raise RuntimeError("%s failed (%d): %s" % (" ".join(argv), p.returncode, err.strip()))
-    return wall, usage.ru_maxrss, p.returncode
+        raise RuntimeError("%s failed (%d): %s" % (" ".join(argv), p.returncode,
+                                                   p.stderr.decode("utf-8", "replace").strip()))
+    return wall, int(fields[-1])
 
 
 def timed(argv, setup=None, cleanup=None, runs=RUNS, **kw):
@@ -93,7 +97,7 @@ def timed(argv, setup=None, cleanup=None, runs=RUNS, **kw):
     for i in range(runs + 1):
         if setup:
             setup()
-        wall, peak, _ = run_once(argv, **kw)
+        wall, peak = run_once(argv, **kw)
         if cleanup:
             cleanup()
         if i > 0:
@@ -182,7 +186,13 @@ def remove(path):
 
 def cipher_in_memory(figs, label, argv, targets):
     log("cipher in memory: " + label)
-    p = subprocess.run(PIN + argv + [str(RUNS)], capture_output=True, text=True, check=True)
+    fd, memfile = tempfile.mkstemp(prefix="time-", dir=OUTDIR)
+    os.close(fd)
+    p = subprocess.run(PIN + ["/usr/bin/time", "-f", "%M", "-o", memfile] + argv + [str(RUNS)],
+                       capture_output=True, text=True, check=True)
+    with open(memfile) as f:
+        peak = int(f.read().split()[-1])
+    os.remove(memfile)
     got = {}
     for line in p.stdout.splitlines():
         parts = line.split()
@@ -197,7 +207,7 @@ def cipher_in_memory(figs, label, argv, targets):
              True)]:
         med, lo, hi = got[key]
         t = targets.get(key)
-        f = Figure("%s: %s" % (label, name), [lo, med, hi], unit, None,
+        f = Figure("%s: %s" % (label, name), [lo, med, hi], unit, peak,
                    t[0] if t else None, t[1] if t else "", lower)
         figs.append(f)
         res[key] = med
@@ -362,22 +372,26 @@ def erase_passes(figs, disk, native_tool, win_tool, startup):
         shutil.copyfile(seed, victim)
         os.sync()
 
+    def gone():
+        if os.path.exists(victim):
+            raise RuntimeError("the erased file is still there")
+
     for n in (1, 3):
         log("erase, %d pass(es)" % n)
         shred = ["shred", "-n", str(n), "-u", victim]
         mine = [native_tool, "erase", "-q", "--passes", str(n), victim]
         win = [WINE_RUN, win_tool, "erase", "-q", "--passes", str(n), winpath(victim)]
-        sw, sp = timed(shred, setup=setup)
+        sw, sp = timed(shred, setup=setup, cleanup=gone)
         s = statistics.median(mbps(sw, WIPE_SIZE))
         figs.append(Figure("shred -n %d -u (64 MiB on disk)" % n, mbps(sw, WIPE_SIZE), "MB/s",
                            sp))
-        mw, mp = timed(mine, setup=setup)
+        mw, mp = timed(mine, setup=setup, cleanup=gone)
         figs.append(Figure("native: erase --passes %d (64 MiB on disk)" % n, mbps(mw, WIPE_SIZE),
                            "MB/s", mp, s, "≥ 1.0 × shred"))
-        ww, wp = timed(win, setup=setup)
-        figs.append(Figure("Windows build under Wine: erase --passes %d, Wine start-up "
-                           "subtracted" % n, mbps([max(x - startup, 1e-6) for x in ww], WIPE_SIZE),
-                           "MB/s", wp, s, "≥ 1.0 × shred"))
+        ww, wp = timed(win, setup=setup, cleanup=gone)
+        # Whole process: on 64 MiB Wine's start-up is too large a share to subtract reliably.
+        figs.append(Figure("Windows build under Wine: erase --passes %d (64 MiB on disk), whole "
+                           "process" % n, mbps(ww, WIPE_SIZE), "MB/s", wp, s, "≥ 1.0 × shred"))
     remove(seed)
     remove(victim)
 
