@@ -90,7 +90,7 @@ void undo_schedule(const uint32_t key[40], const uint32_t invkey[40], UndoWord u
 // One forward step on a word whose input is late ^ early_part, where `late` is the previous
 // step's output (the only operand on the serial chain) and `early` is already
 // fold(early_part) ^ fold(K) ^ whatever the mix takes from the neighbour. By linearity the
-// late operand passes only two shifts and two XORs before its multiply.
+// late operand passes only two shifts and three XORs (two deep) before its multiply.
 HOT uint64_t step(uint64_t late, uint64_t early, const KeyWord &k) {
     return ((late ^ early) ^ ((late >> 32) ^ (late >> 48))) * k.m + k.k;
 }
@@ -103,8 +103,8 @@ struct Fwd {
 
 // One round of the network (see zelko_network): every step's word gets the previous step's
 // output XORed in just before its own key word, which is what `step` takes as `late`.
-// Mix B also leaves the high half's low 16 bits in the top of the word before; that side
-// output is linear too, and off the chain.
+// Mix B also leaves the high half's low 16 bits of its input x in the top of the word before:
+// (x >> 32 & 0xFFFF) << 48 is (x << 16) & TOP16; that side output is off the chain.
 HOT void round_fwd(Fwd &s, const KeyWord *k) {
     uint64_t o0 = step(s.late, fold(s.w0) ^ k[0].f ^ ((s.w1 & 0xFFFFu) << 16), k[0]);
     uint64_t o1 = step(o0, fold(s.w1) ^ k[1].f ^ ((s.w2 & 0xFFFFu) << 16), k[1]);

@@ -23,6 +23,24 @@ static inline uint32_t draw(uint32_t *values, int k) {
     return values[k];
 }
 
+Level0Coeffs level0_refresh(uint32_t x0) {
+    x[0] = x0;   // level 1 reads it
+    kaisou(1);
+    kosuu[0] = (x[1] >> 28) + 16u;
+    a[0] = (x[1] & 0xFFFFFFFCu) | 1u;
+    b[0] = y[1] | 1u;
+    return {a[0], b[0], kosuu[0]};
+}
+
+Level0 level0_load() { return {x[0], a[0], b[0], kosuu[0], stock}; }
+
+void level0_save(const Level0 &g) {
+    x[0] = g.x;
+    a[0] = g.a;
+    b[0] = g.b;
+    kosuu[0] = g.left;
+}
+
 void initialize_array(uint32_t *values, int n) {
     int j = 0;
     for (int r = 0; r < 10 * n; r++) {
@@ -63,24 +81,6 @@ void kaisou(uint32_t d) {
     }
     x[d] = qstep(x[d], a[d], b[d]);
     y[d] = qstep(y[d], a[d], b[d]);
-}
-
-Level0Coeffs level0_refresh(uint32_t x0) {
-    x[0] = x0;   // level 1 reads it
-    kaisou(1);
-    kosuu[0] = (x[1] >> 28) + 16u;
-    a[0] = (x[1] & 0xFFFFFFFCu) | 1u;
-    b[0] = y[1] | 1u;
-    return {a[0], b[0], kosuu[0]};
-}
-
-Level0 level0_load() { return {x[0], a[0], b[0], kosuu[0], stock}; }
-
-void level0_save(const Level0 &g) {
-    x[0] = g.x;
-    a[0] = g.a;
-    b[0] = g.b;
-    kosuu[0] = g.left;
 }
 
 uint32_t makeransuu() {

@@ -35,6 +35,10 @@ inline __attribute__((always_inline)) uint32_t level0_next(Level0 &g) {
     uint32_t t = (4u * g.x + g.a) * g.x + g.b;
     uint32_t i = g.x >> 23;
     uint32_t s = g.stock[i];
+    // The table load is the generator's serial chain (x -> slot -> x). Left alone the compiler
+    // computes the slot's address once for the load and the store, one instruction more on
+    // that chain; the empty asm makes it address the load directly.
+    __asm__("" : "+r"(i));
     g.x = s;
     g.stock[i] = t;
     // Read after the store: when t indexes slot i the two t cancel and the output is s.
