@@ -91,6 +91,20 @@ def run_once(argv, stdout=None, stdin=None):
     return wall, int(fields[-1])
 
 
+def self_timed(prefix, argv):
+    """Runs a program that times itself; returns (its output, its peak resident KiB)."""
+    fd, memfile = tempfile.mkstemp(prefix="time-", dir=OUTDIR)
+    os.close(fd)
+    try:
+        p = subprocess.run(prefix + ["/usr/bin/time", "-f", "%M", "-o", memfile] + argv,
+                           capture_output=True, text=True, check=True)
+        with open(memfile) as f:
+            peak = int(f.read().split()[-1])
+    finally:
+        os.remove(memfile)
+    return p.stdout, peak
+
+
 def timed(argv, setup=None, cleanup=None, runs=RUNS, **kw):
     """RUNS runs after one warm-up; setup/cleanup run around each, untimed."""
     walls, peaks = [], []
@@ -186,15 +200,9 @@ def remove(path):
 
 def cipher_in_memory(figs, label, argv, targets):
     log("cipher in memory: " + label)
-    fd, memfile = tempfile.mkstemp(prefix="time-", dir=OUTDIR)
-    os.close(fd)
-    p = subprocess.run(PIN + ["/usr/bin/time", "-f", "%M", "-o", memfile] + argv + [str(RUNS)],
-                       capture_output=True, text=True, check=True)
-    with open(memfile) as f:
-        peak = int(f.read().split()[-1])
-    os.remove(memfile)
+    stdout, peak = self_timed(PIN, argv + [str(RUNS)])
     got = {}
-    for line in p.stdout.splitlines():
+    for line in stdout.splitlines():
         parts = line.split()
         if len(parts) == 4:
             got[parts[0]] = [float(x) for x in parts[1:]]
@@ -399,26 +407,29 @@ def erase_passes(figs, disk, native_tool, win_tool, startup):
 def bundles(figs):
     log("bundle of 10,000 files: native")
     exe = os.path.join(NATIVE, "bench", "zelko_bench")
-    p = subprocess.run([exe, "--benchmark_format=json", "--benchmark_repetitions=%d" % RUNS,
-                        "--benchmark_filter=Bundle"], capture_output=True, text=True, check=True)
-    data = json.loads(p.stdout)
+    stdout, peak = self_timed([], [exe, "--benchmark_format=json",
+                                   "--benchmark_repetitions=%d" % RUNS,
+                                   "--benchmark_filter=Bundle"])
+    data = json.loads(stdout)
     for way in ("Encrypt", "Decrypt"):
         runs = [b for b in data["benchmarks"]
                 if b["name"].startswith("BM_Bundle" + way) and b.get("run_type") == "iteration"]
         figs.append(Figure("native: bundle of 10,000 files, %s" % way.lower(),
-                           [b["items_per_second"] for b in runs], "files/s"))
+                           [b["items_per_second"] for b in runs], "files/s", peak))
     log("bundle of 10,000 files: Windows build under Wine")
     exe = os.path.join(WIN, "bench", "zelko_bench_win.exe")
     res = {"encrypt": [], "decrypt": []}
+    peak = 0
     for _ in range(max(1, RUNS // 2)):
-        p = subprocess.run([WINE_RUN, exe], capture_output=True, text=True, check=True)
-        for line in p.stdout.splitlines():
+        stdout, pk = self_timed([], [WINE_RUN, exe])
+        peak = max(peak, pk)
+        for line in stdout.splitlines():
             m = re.match(r"(encrypt|decrypt)\s+([\d.]+) files/s", line)
             if m:
                 res[m.group(1)].append(float(m.group(2)))
     for way in ("encrypt", "decrypt"):
         figs.append(Figure("Windows build under Wine: bundle of 10,000 files, %s (self-timed, "
-                           "mean of 3 rounds per run)" % way, res[way], "files/s"))
+                           "mean of 3 rounds per run)" % way, res[way], "files/s", peak))
 
 
 def wine_startup():
