@@ -76,12 +76,14 @@ test: test-native test-sanitize test-fuzz test-windows test-release
 run: windows
 	scripts/run.sh
 
-# The same bundle work natively (Google Benchmark) and in the Windows build under Wine (self-timed).
+# One report for both builds against the tools users compare us with (bench/run_bench.py: the
+# cipher in memory, file passes, erase, the 10,000-file bundle; installs the other tools with
+# apt-get when missing). Prints the table and writes build/bench/report.md. BENCH_RUNS=n runs
+# per figure (default 5).
 bench: native windows
-	cmake --build build/native --target benchmarks -j $(JOBS)
-	build/native/bench/zelko_bench
-	cmake --build build/win --target benchmarks -j $(JOBS)
-	scripts/wine-run.sh build/win/bench/zelko_bench_win.exe
+	cmake --build build/native --target benchmarks zelko -j $(JOBS)
+	cmake --build build/win --target benchmarks zelko -j $(JOBS)
+	scripts/wine-session.sh python3 bench/run_bench.py
 
 clean:
 	rm -rf build

@@ -1,20 +1,225 @@
 // The block transform: whitening and chaining around the mixing network, per block and over
 // runs of blocks in a byte buffer.
+//
+// The network here is block_internal.h's reference form rearranged for speed; the tests hold
+// the two to the same results. Encryption is one serial chain (each block's input holds the previous
+// ciphertext, each network step feeds the next), so the work is arranged to keep that chain
+// short and to fill the gaps in it with the generator's own, independent chain.
 #include "cipher/block.h"
 
-#include "cipher/block_internal.h"
 #include "cipher/ransuu.h"
+#include "cipher/ransuu_internal.h"
 
-static inline uint32_t load32(const unsigned char *p) {
+#include <string.h>
+
+namespace {
+
+// The per-block work is inlined whole into the loops below, so the block's words and the
+// generator's output level stay in registers (left to itself the compiler calls the network).
+#define HOT inline __attribute__((always_inline))
+
+inline uint32_t load32(const unsigned char *p) {
     return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
 }
 
-static inline void store32(uint32_t v, unsigned char *p) {
+inline void store32(uint32_t v, unsigned char *p) {
     p[0] = (unsigned char)v;
     p[1] = (unsigned char)(v >> 8);
     p[2] = (unsigned char)(v >> 16);
     p[3] = (unsigned char)(v >> 24);
 }
+
+HOT uint64_t pair64(uint32_t lo, uint32_t hi) { return (uint64_t)lo | ((uint64_t)hi << 32); }
+
+// Eight little-endian bytes as one word W = b0 + 2^32 b1 of the network.
+HOT uint64_t load64(const unsigned char *p) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    uint64_t v;
+    memcpy(&v, p, 8);
+    return v;
+#else
+    return pair64(load32(p), load32(p + 4));
+#endif
+}
+
+HOT void store64(uint64_t v, unsigned char *p) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    memcpy(p, &v, 8);
+#else
+    store32((uint32_t)v, p);
+    store32((uint32_t)(v >> 32), p + 4);
+#endif
+}
+
+const uint64_t TOP16 = 0xFFFF000000000000ull;
+
+// The part of mix A and mix B that stays inside the word: the low half takes the high half and
+// the high half's top 16 bits. It is linear over XOR, fold(p ^ q) = fold(p) ^ fold(q), so a
+// step's input p ^ q ^ K can be folded piecewise: the key's share once per key schedule, the
+// share known early while the network is still busy with the previous step.
+HOT uint64_t fold(uint64_t v) { return v ^ (v >> 32) ^ (v >> 48); }
+
+// A forward key word with what the steps need of it precomputed.
+struct KeyWord {
+    uint64_t k;   // K
+    uint64_t m;   // 2K + 1, the odd multiplier
+    uint64_t f;   // fold(K)
+};
+
+// An inverse key word (for the undo's multiplies) beside the forward one (for its XORs).
+struct UndoWord {
+    uint64_t k;    // K
+    uint64_t ik;   // the inverse key word
+    uint64_t im;   // 2 ik + 1
+};
+
+void forward_schedule(const uint32_t key[40], KeyWord kw[20]) {
+    for (int i = 0; i < 20; i++) {
+        uint64_t k = pair64(key[2 * i], key[2 * i + 1]);
+        kw[i] = {k, 2 * k + 1, fold(k)};
+    }
+}
+
+void undo_schedule(const uint32_t key[40], const uint32_t invkey[40], UndoWord uw[20]) {
+    for (int i = 0; i < 20; i++) {
+        uint64_t ik = pair64(invkey[2 * i], invkey[2 * i + 1]);
+        uw[i] = {pair64(key[2 * i], key[2 * i + 1]), ik, 2 * ik + 1};
+    }
+}
+
+// One forward step on a word whose input is late ^ early_part, where `late` is the previous
+// step's output (the only operand on the serial chain) and `early` is already
+// fold(early_part) ^ fold(K) ^ whatever the mix takes from the neighbour. By linearity the
+// late operand passes only two shifts and three XORs (two deep) before its multiply.
+HOT uint64_t step(uint64_t late, uint64_t early, const KeyWord &k) {
+    return ((late ^ early) ^ ((late >> 32) ^ (late >> 48))) * k.m + k.k;
+}
+
+// The four words of a block in the forward network. w0 holds its value without `late`, the
+// operand still to be XORed into it (the previous step's output).
+struct Fwd {
+    uint64_t w0, w1, w2, w3, late;
+};
+
+// One round of the network (see zelko_network): every step's word gets the previous step's
+// output XORed in just before its own key word, which is what `step` takes as `late`.
+// Mix B also leaves the high half's low 16 bits of its input x in the top of the word before:
+// (x >> 32 & 0xFFFF) << 48 is (x << 16) & TOP16; that side output is off the chain.
+HOT void round_fwd(Fwd &s, const KeyWord *k) {
+    uint64_t o0 = step(s.late, fold(s.w0) ^ k[0].f ^ ((s.w1 & 0xFFFFu) << 16), k[0]);
+    uint64_t o1 = step(o0, fold(s.w1) ^ k[1].f ^ ((s.w2 & 0xFFFFu) << 16), k[1]);
+    uint64_t o2 = step(o1, fold(s.w2) ^ k[2].f, k[2]);
+    o1 ^= ((s.w2 ^ o1 ^ k[2].k) << 16) & TOP16;
+    uint64_t o3 = step(o2, fold(s.w3) ^ k[3].f, k[3]);
+    o2 ^= ((s.w3 ^ o2 ^ k[3].k) << 16) & TOP16;
+    s.w0 = o0;
+    s.w1 = o1;
+    s.w2 = o2;
+    s.w3 = o3;
+    s.late = o3;
+}
+
+// The network on s; when `ahead` is given, the next block's eight whitening words are drawn
+// into it between the steps. The generator's chain (table index -> table load) and the
+// network's (multiply -> fold -> multiply) do not depend on each other, and interleaving them
+// in program order lets the core overlap them. Drawing changes nothing else: the words are
+// the same and come in the same order as if drawn before the next block.
+HOT void network_fwd(Fwd &s, const KeyWord *k, Level0 &g, uint32_t *ahead) {
+    for (int r = 0; r < 5; r++) {
+        if (ahead && r < 4) ahead[2 * r] = level0_next(g);
+        round_fwd(s, k + 4 * r);
+        if (ahead && r < 4) ahead[2 * r + 1] = level0_next(g);
+    }
+    s.w0 = step(s.late, fold(s.w0) ^ k[0].f ^ ((s.w1 & 0xFFFFu) << 16), k[0]);
+}
+
+// x * (2 ik + 1) + ik: the odd multiply by the inverse key word.
+HOT uint64_t unmultiply(uint64_t x, const UndoWord &u) { return x * u.im + u.ik; }
+
+// Mix A on w with the neighbour's low 16 bits, then the key XOR: what the forward step did
+// before its multiply, in reverse (both are their own undo).
+HOT uint64_t unmix_a(uint64_t w, uint64_t next, const UndoWord &u) {
+    return fold(w) ^ ((next & 0xFFFFu) << 16) ^ u.k;
+}
+
+// Mix B on w (its side output goes into the top of *before), then the key XOR.
+HOT uint64_t unmix_b(uint64_t w, uint64_t *before, const UndoWord &u) {
+    *before ^= (w << 16) & TOP16;
+    return fold(w) ^ u.k;
+}
+
+// zelko_network_undo on four words in registers; the generator words of this block are drawn
+// between its steps (they are needed only after the network), for the same overlap as in
+// encryption.
+HOT void network_undo(uint64_t w[4], const UndoWord *u, Level0 &g, uint32_t r[8]) {
+    w[0] = unmix_a(unmultiply(w[0], u[0]), w[1], u[0]);
+    for (int rd = 4; rd >= 0; rd--) {
+        const UndoWord *ur = u + 4 * rd;
+        if (rd > 0) r[2 * (4 - rd)] = level0_next(g);
+        w[0] ^= w[3];
+        w[3] = unmix_b(unmultiply(w[3], ur[3]), &w[2], ur[3]);
+        w[3] ^= w[2];
+        w[2] = unmix_b(unmultiply(w[2], ur[2]), &w[1], ur[2]);
+        if (rd > 0) r[2 * (4 - rd) + 1] = level0_next(g);
+        w[2] ^= w[1];
+        w[1] = unmix_a(unmultiply(w[1], ur[1]), w[2], ur[1]);
+        w[1] ^= w[0];
+        w[0] = unmix_a(unmultiply(w[0], ur[0]), w[1], ur[0]);
+    }
+}
+
+HOT void draw8(Level0 &g, uint32_t r[8]) {
+    for (int i = 0; i < 8; i++)
+        r[i] = level0_next(g);
+}
+
+// Enciphers the 32 bytes at p with the whitening words r; c (the chain, as four network words)
+// becomes the ciphertext. Draws the next block's words into `ahead` when given. The chain's W0
+// is the previous block's last step output, so it enters as the late operand of the first step.
+HOT void encrypt_block(unsigned char *p, uint64_t c[4], const uint32_t r[8], const KeyWord *k,
+                       Level0 &g, uint32_t *ahead) {
+    Fwd s;
+    s.late = c[0];
+    s.w0 = load64(p) ^ pair64(r[0], r[1]);
+    s.w1 = load64(p + 8) ^ pair64(r[2], r[3]) ^ c[1];
+    s.w2 = load64(p + 16) ^ pair64(r[4], r[5]) ^ c[2];
+    s.w3 = load64(p + 24) ^ pair64(r[6], r[7]) ^ c[3];
+    network_fwd(s, k, g, ahead);
+    c[0] = s.w0;
+    c[1] = s.w1;
+    c[2] = s.w2;
+    c[3] = s.w3;
+    for (int i = 0; i < 4; i++)
+        store64(c[i], p + 8 * i);
+}
+
+// Deciphers the 32 bytes at p; c becomes the ciphertext that came in.
+HOT void decrypt_block(unsigned char *p, uint64_t c[4], const UndoWord *u, Level0 &g) {
+    uint64_t w[4], in[4];
+    uint32_t r[8];
+    for (int i = 0; i < 4; i++)
+        w[i] = in[i] = load64(p + 8 * i);
+    network_undo(w, u, g, r);
+    for (int i = 0; i < 4; i++) {
+        store64(w[i] ^ pair64(r[2 * i], r[2 * i + 1]) ^ c[i], p + 8 * i);
+        c[i] = in[i];
+    }
+}
+
+// The chain between the caller's eight words and four network words in registers.
+HOT void chain_in(const uint32_t chain[8], uint64_t c[4]) {
+    for (int i = 0; i < 4; i++)
+        c[i] = pair64(chain[2 * i], chain[2 * i + 1]);
+}
+
+HOT void chain_out(const uint64_t c[4], uint32_t chain[8]) {
+    for (int i = 0; i < 4; i++) {
+        chain[2 * i] = (uint32_t)c[i];
+        chain[2 * i + 1] = (uint32_t)(c[i] >> 32);
+    }
+}
+
+}  // namespace
 
 void load_block(const unsigned char *bytes, uint32_t w[8]) {
     for (int i = 0; i < 8; i++)
@@ -26,82 +231,51 @@ void store_block(const uint32_t w[8], unsigned char *bytes) {
         store32(w[i], bytes + 4 * i);
 }
 
-// Block words b0..b7 seen as W0..W3 with Wi = b(2i) + 2^32 b(2i+1).
-static inline void words_to_w(const uint32_t b[8], uint64_t w[4]) {
-    for (int i = 0; i < 4; i++)
-        w[i] = (uint64_t)b[2 * i] | ((uint64_t)b[2 * i + 1] << 32);
-}
-
-static inline void w_to_words(const uint64_t w[4], uint32_t b[8]) {
-    for (int i = 0; i < 4; i++) {
-        b[2 * i] = (uint32_t)w[i];
-        b[2 * i + 1] = (uint32_t)(w[i] >> 32);
-    }
-}
-
-// XORs the next eight generator words and the chaining value into the block.
-static inline void whiten(uint64_t w[4], const uint32_t chain[8]) {
-    uint32_t r[8];
-    makeransuu_fill(r, 8);
-    for (int i = 0; i < 4; i++)
-        w[i] ^= (uint64_t)(r[2 * i] ^ chain[2 * i]) | ((uint64_t)(r[2 * i + 1] ^ chain[2 * i + 1]) << 32);
-}
-
-static inline void encipher(uint32_t b[8], uint32_t chain[8], const uint64_t k[20]) {
-    uint64_t w[4];
-    words_to_w(b, w);
-    whiten(w, chain);
-    zelko_network(w, k);
-    w_to_words(w, b);
-    for (int i = 0; i < 8; i++)
-        chain[i] = b[i];
-}
-
-static inline void decipher(uint32_t b[8], uint32_t chain[8], const uint64_t k[20],
-                            const uint64_t ik[20]) {
-    uint64_t w[4];
-    words_to_w(b, w);
-    zelko_network_undo(w, k, ik);
-    whiten(w, chain);
-    for (int i = 0; i < 8; i++)
-        chain[i] = b[i];   // the ciphertext that came in
-    w_to_words(w, b);
-}
-
 void Rzelko(uint32_t block[8], uint32_t chain[8], const uint32_t key[40]) {
-    uint64_t k[20];
-    key64(key, k);
-    encipher(block, chain, k);
+    unsigned char bytes[32];
+    store_block(block, bytes);
+    Rzelko_bytes(bytes, 1, chain, key);
+    load_block(bytes, block);
 }
 
 void Rfukugou(uint32_t block[8], uint32_t chain[8], const uint32_t key[40],
               const uint32_t invkey[40]) {
-    uint64_t k[20], ik[20];
-    key64(key, k);
-    key64(invkey, ik);
-    decipher(block, chain, k, ik);
+    unsigned char bytes[32];
+    store_block(block, bytes);
+    Rfukugou_bytes(bytes, 1, chain, key, invkey);
+    load_block(bytes, block);
 }
 
 void Rzelko_bytes(unsigned char *data, uint32_t nblocks, uint32_t chain[8], const uint32_t key[40]) {
-    uint64_t k[20];
-    key64(key, k);   // once per run, not per block
-    for (uint32_t n = 0; n < nblocks; n++, data += 32) {
-        uint32_t b[8];
-        load_block(data, b);
-        encipher(b, chain, k);
-        store_block(b, data);
+    if (nblocks == 0) return;
+    KeyWord k[20];
+    forward_schedule(key, k);   // once per run, not per block
+    Level0 g = level0_load();
+    uint64_t c[4];
+    chain_in(chain, c);
+    uint32_t r[8];
+    draw8(g, r);
+    for (uint32_t n = 1; n < nblocks; n++, data += 32) {
+        uint32_t ahead[8];
+        encrypt_block(data, c, r, k, g, ahead);
+        for (int i = 0; i < 8; i++)
+            r[i] = ahead[i];
     }
+    // The last block draws nothing ahead: the stream stops where its blocks end.
+    encrypt_block(data, c, r, k, g, nullptr);
+    chain_out(c, chain);
+    level0_save(g);
 }
 
 void Rfukugou_bytes(unsigned char *data, uint32_t nblocks, uint32_t chain[8],
                     const uint32_t key[40], const uint32_t invkey[40]) {
-    uint64_t k[20], ik[20];
-    key64(key, k);
-    key64(invkey, ik);
-    for (uint32_t n = 0; n < nblocks; n++, data += 32) {
-        uint32_t b[8];
-        load_block(data, b);
-        decipher(b, chain, k, ik);
-        store_block(b, data);
-    }
+    UndoWord u[20];
+    undo_schedule(key, invkey, u);
+    Level0 g = level0_load();
+    uint64_t c[4];
+    chain_in(chain, c);
+    for (uint32_t n = 0; n < nblocks; n++, data += 32)
+        decrypt_block(data, c, u, g);
+    chain_out(c, chain);
+    level0_save(g);
 }

@@ -1,5 +1,5 @@
-// The keyed mixing network of the block transform on four 64-bit words, and its undo; shared by
-// the transform and its tests.
+// The keyed mixing network of the block transform on four 64-bit words, and its undo, in their
+// plain reference form: the tests check the transform's faster arrangement (block.cpp) against it.
 #pragma once
 
 #include <stdint.h>

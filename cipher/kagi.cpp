@@ -28,18 +28,15 @@ void kagikazusakusei(const uint32_t random[8], uint32_t key[40], uint32_t invkey
 }
 
 void inverse(uint32_t *p) {
-    // Builds R bit by bit so that V + (2V+1)R = 0 (mod 2^64): each addition clears bit i of S
-    // and leaves the bits below it zero.
+    // R solves V + (2V+1)R = 0 (mod 2^64): R = -V / U with U = 2V+1. U is odd, so U is its own
+    // inverse modulo 8 (3 correct bits), and each Newton step y <- y(2 - Uy) doubles the
+    // correct low bits: 3, 6, 12, 24, 48, 96 >= 64 after five steps.
     uint64_t v = (uint64_t)p[0] | ((uint64_t)p[1] << 32);
     uint64_t u = 2 * v + 1;
-    uint64_t s = v;
-    uint64_t r = 0;
-    for (int i = 0; i < 64; i++) {
-        if ((s >> i) & 1u) {
-            r |= (uint64_t)1 << i;
-            s += u << i;
-        }
-    }
+    uint64_t y = u;
+    for (int i = 0; i < 5; i++)
+        y *= 2 - u * y;
+    uint64_t r = (0 - v) * y;
     p[0] = (uint32_t)r;
     p[1] = (uint32_t)(r >> 32);
 }

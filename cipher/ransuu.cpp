@@ -23,6 +23,24 @@ static inline uint32_t draw(uint32_t *values, int k) {
     return values[k];
 }
 
+Level0Coeffs level0_refresh(uint32_t x0) {
+    x[0] = x0;   // level 1 reads it
+    kaisou(1);
+    kosuu[0] = (x[1] >> 28) + 16u;
+    a[0] = (x[1] & 0xFFFFFFFCu) | 1u;
+    b[0] = y[1] | 1u;
+    return {a[0], b[0], kosuu[0]};
+}
+
+Level0 level0_load() { return {x[0], a[0], b[0], kosuu[0], stock}; }
+
+void level0_save(const Level0 &g) {
+    x[0] = g.x;
+    a[0] = g.a;
+    b[0] = g.b;
+    kosuu[0] = g.left;
+}
+
 void initialize_array(uint32_t *values, int n) {
     int j = 0;
     for (int r = 0; r < 10 * n; r++) {
@@ -45,8 +63,10 @@ void initialize_array(uint32_t *values, int n) {
         stock[i] = draw(values, k);
         k = (k < n - 1) ? k + 1 : 0;
     }
+    Level0 g = level0_load();
     for (int i = 0; i < WARM_UP; i++)
-        makeransuu();
+        level0_next(g);
+    level0_save(g);
 }
 
 void kaisou(uint32_t d) {
@@ -63,27 +83,18 @@ void kaisou(uint32_t d) {
     y[d] = qstep(y[d], a[d], b[d]);
 }
 
-static inline uint32_t next_output() {
-    if (--kosuu[0] == 0) {
-        kaisou(1);
-        kosuu[0] = (x[1] >> 28) + 16u;
-        a[0] = (x[1] & 0xFFFFFFFCu) | 1u;
-        b[0] = y[1] | 1u;
-    }
-    uint32_t t = qstep(x[0], a[0], b[0]);
-    uint32_t i = x[0] >> 23;
-    uint32_t s = stock[i];
-    x[0] = s;
-    stock[i] = t;
-    // Read after the store: when t indexes slot i the two t cancel and the output is s.
-    return s ^ t ^ stock[t >> 23];
+uint32_t makeransuu() {
+    Level0 g = level0_load();
+    uint32_t v = level0_next(g);
+    level0_save(g);
+    return v;
 }
 
-uint32_t makeransuu() { return next_output(); }
-
 void makeransuu_fill(uint32_t *out, int n) {
+    Level0 g = level0_load();
     for (int i = 0; i < n; i++)
-        out[i] = next_output();
+        out[i] = level0_next(g);
+    level0_save(g);
 }
 
 void seed_stir(uint32_t ticks) { seed += (uint64_t)ticks; }

@@ -136,7 +136,7 @@ EntryPath entry_make_path(const char *base, const char *path, bool folder) {
 // The block count is 64 bits wide: counted in 32, a body of 128 GiB or more would be cut short.
 bool entry_copy_body(PfFile *in, PfFile *out, EntryStream *s, const uint32_t h[8],
                      const EntryHooks *hooks) {
-    unsigned char buf[CHUNK];
+    static unsigned char buf[CHUNK];
     uint64_t left = entry_blocks(h);
     uint32_t tail = h[HDR_SIZE_LOW] % BLOCK;
     while (left > 0) {
@@ -156,7 +156,8 @@ bool entry_copy_body(PfFile *in, PfFile *out, EntryStream *s, const uint32_t h[8
 
 bool entry_inflate_body(PfFile *in, PfFile *out, EntryStream *s, const uint32_t h[8],
                         const EntryHooks *hooks) {
-    unsigned char blk[BLOCK], win[CHUNK];
+    unsigned char blk[BLOCK];
+    static unsigned char win[CHUNK];
     uint64_t size = entry_size(h), total = 0;
     bool ok = false;
     z_stream zs;

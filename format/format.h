@@ -12,8 +12,10 @@
 
 enum {
     BLOCK = 32,                           // bytes in one block
-    CHUNK = 4096,                         // bytes read and written at a time
-    BLOCKS_PER_CHUNK = CHUNK / BLOCK,     // 128
+    // Bytes read and written at a time: large enough that file calls cost little beside the
+    // cipher (under Wine each call is slow). Buffers of this size are static, not on the stack.
+    CHUNK = 65536,
+    BLOCKS_PER_CHUNK = CHUNK / BLOCK,     // 2048
 };
 
 enum : uint32_t {

@@ -26,10 +26,10 @@ void ticks(uint32_t n) {
     for (uint32_t i = 0; i < n; i++) nprogresssyori();
 }
 
-// Body as a zlib stream (default level), enciphered 4096 bytes at a time. The stop request is
+// Body as a zlib stream (default level), enciphered CHUNK bytes at a time. The stop request is
 // not consulted here: a compressed body runs to its end or to an error.
 bool write_compressed(EntryWriter *e, PfFile *in, PfFile *out, uint64_t size) {
-    unsigned char inbuf[CHUNK], outbuf[CHUNK];
+    static unsigned char inbuf[CHUNK], outbuf[CHUNK];
     z_stream z;
     memset(&z, 0, sizeof z);
     if (deflateInit(&z, Z_DEFAULT_COMPRESSION) != Z_OK) return false;
@@ -88,7 +88,7 @@ bool stored_run(EntryWriter *e, PfFile *in, PfFile *out, unsigned char *buf, uin
 // Body stored: whole chunks, then the remaining whole blocks, then the tail in the block buffer
 // (after the last name block, so the bytes past the tail are filler).
 bool write_stored(EntryWriter *e, PfFile *in, PfFile *out, uint64_t size) {
-    unsigned char buf[CHUNK];
+    static unsigned char buf[CHUNK];
     uint32_t blocks = blocks_of(size);
     uint32_t tail = static_cast<uint32_t>(size % BLOCK);
     for (uint32_t i = 0; i < blocks / BLOCKS_PER_CHUNK; i++)
@@ -217,7 +217,7 @@ bool zelkopre(PfFile *out) {
         pf_close(out);   // an .exe without its stub could not decrypt itself: no output at all
         return false;
     }
-    unsigned char buf[CHUNK];
+    static unsigned char buf[CHUNK];
     bool ok = pf_seek(&exe, offset);
     for (uint32_t left = length; ok && left > 0;) {
         uint32_t n = left < uint32_t{CHUNK} ? left : uint32_t{CHUNK};

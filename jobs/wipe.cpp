@@ -14,9 +14,9 @@ namespace {
 
 // Fills `words` (a multiple of 8) with generator output, one progress step per 32 bytes.
 void fill_random(uint32_t *buf, uint32_t words) {
-    for (uint32_t i = 0; i < words; i++) {
-        if (i % 8 == 0) nprogresssyori();
-        buf[i] = makeransuu();
+    for (uint32_t i = 0; i < words; i += 8) {
+        nprogresssyori();
+        makeransuu_fill(buf + i, 8);
     }
 }
 
@@ -30,8 +30,8 @@ void to_bytes(const uint32_t *words, unsigned char *bytes, uint32_t n) {
 // deleted, and the old data stay where they were. 0: the file could not be opened (left in
 // place); 1: done; 2: a write or the flush failed.
 int wipe_pass(const char *path) {
-    uint32_t words[CHUNK / 4];
-    unsigned char bytes[CHUNK];
+    static uint32_t words[CHUNK / 4];
+    static unsigned char bytes[CHUNK];
     PfFile f;
     uint64_t size = 0;
     if (!pf_open(&f, path, PF_OPEN_WRITE_EXISTING)) return 0;

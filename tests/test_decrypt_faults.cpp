@@ -13,16 +13,17 @@ struct Body {
     const char *what;
     std::string content;
     bool compressed;
-    uint32_t writes;   // the body's writes: 4096 per chunk of 128 blocks, the rest, the tail
+    uint32_t writes;   // the body's writes: one per chunk, the rest, the tail
 };
 
 std::vector<Body> bodies() {
-    // 10000 bytes stored: two chunks, 56 blocks, a tail of 16. 20000 compressible bytes inflate
-    // into four full 4096-byte windows and a last part of 3616.
+    // Stored: two chunks, 56 blocks, a tail of 16. Compressible bytes that inflate into four
+    // full windows of a chunk and a last part of 3616.
+    const size_t stored = 2 * CHUNK + 56 * BLOCK + 16, deflated = 4 * CHUNK + 3616;
     std::string text;
-    while (text.size() < 20000) text += "line " + std::to_string(text.size()) + "\n";
-    text.resize(20000);
-    return {{"stored", random_bytes(10000, 11), false, 4}, {"deflated", text, true, 5}};
+    while (text.size() < deflated) text += "line " + std::to_string(text.size()) + "\n";
+    text.resize(deflated);
+    return {{"stored", random_bytes(stored, 11), false, 4}, {"deflated", text, true, 5}};
 }
 
 class DecryptFaults : public ::testing::Test {

@@ -12,6 +12,8 @@
 #endif
 
 #include "jobs/encrypt.h"
+#include "jobs/encrypt.h"
+#include "format/format.h"
 #include "tests/support/scripted_window.h"
 #include "tests/test_encrypt_support.h"
 #include "settings/options.h"
@@ -20,13 +22,16 @@ using namespace enc;
 
 namespace {
 
+// Two whole chunks, 56 more blocks and a tail of 16 bytes.
+const size_t INPUT_SIZE = 2 * CHUNK + 56 * BLOCK + 16;
+
 class EncryptFault : public ::testing::Test {
 protected:
     void SetUp() override {
         reset_job();
         ASSERT_TRUE(tmp.ok());
         dir = tmp.path();
-        input = random_bytes(10000, 1);
+        input = random_bytes(INPUT_SIZE, 1);
         ASSERT_TRUE(write_file(dir + "in.bin", input));
         pf_strcpy(filepath, sizeof filepath, (dir + "in.bin").c_str());
     }
@@ -49,14 +54,18 @@ protected:
     ScriptedWindow window;
 };
 
-// Writes of one stored entry of 10000 bytes: random, header, attribute and name blocks, two
-// chunks, the 56 remaining whole blocks, the tail. A fault at any of them fails the item; with an
+// Writes of one stored entry of INPUT_SIZE bytes: random, header, attribute and name blocks,
+// two chunks, the 56 remaining whole blocks, the tail. A fault at any of them fails the item; with an
 // existing output chosen for overwriting, that file is untouched. The compressed path and the
 // .exe stub are covered the same way.
 TEST_F(EncryptFault, ShortWriteAnywhereKeepsTheOldOutput) {
     const std::string old = random_bytes(777, 9);
-    const unsigned char trailer[12] = {0x40, 0x1F, 0, 0, 'Z', 'E', 'L', 'K', 'S', 'T', 'U', 'B'};
-    std::string program = random_bytes(8000 + 100, 3);   // 100 bytes, then an 8000-byte image
+    // 100 bytes, then an image of one chunk and a part: the stub is copied in two pieces.
+    const uint32_t image = CHUNK + 3904;
+    const unsigned char trailer[12] = {(unsigned char)image, (unsigned char)(image >> 8),
+                                       (unsigned char)(image >> 16), (unsigned char)(image >> 24),
+                                       'Z', 'E', 'L', 'K', 'S', 'T', 'U', 'B'};
+    std::string program = random_bytes(image + 100, 3);
     program.insert(program.end(), trailer, trailer + 12);
     ASSERT_TRUE(write_file(dir + "prog.bin", program));
     pf_strcpy(zelkoexe, sizeof zelkoexe, (dir + "prog.bin").c_str());
@@ -73,7 +82,7 @@ TEST_F(EncryptFault, ShortWriteAnywhereKeepsTheOldOutput) {
         uint32_t writes;   // writes the whole item makes
     } modes[] = {
         {"stored", 0, 1, 8},
-        {"compressed", 1, 1, 4 + (uint32_t)((z + 4095) / 4096)},   // head blocks, body chunks
+        {"compressed", 1, 1, 4 + (uint32_t)((z + CHUNK - 1) / CHUNK)},   // head blocks, body chunks
         {"exe", 0, 3, 2 + 8},   // two stub pieces, then the stored entry
     };
     for (const Mode &m : modes) {

@@ -7,6 +7,10 @@
 #include "jobs/encrypt.h"
 #include "jobs/filelist.h"
 #include "jobs/progress.h"
+#include "jobs/encrypt.h"
+#include "jobs/filelist.h"
+#include "format/format.h"
+#include "jobs/progress.h"
 #include "tests/support/scripted_window.h"
 #include "tests/test_encrypt_support.h"
 
@@ -136,7 +140,7 @@ TEST(Progress, EncryptionTicks) {
         uint32_t ticks;
     } cases[] = {
         {"s.bin", 8007, 0, 250},
-        {"c.bin", 8007, 1, 128 + 123},   // reads of 4096 and 3911 bytes
+        {"c.bin", CHUNK + 3911, 1, BLOCKS_PER_CHUNK + 123},   // reads of a chunk and 3911 bytes
         {"e.bin", 8192, 1, 256},         // the last read returns nothing
         {"skip.zel", 320000, 0, 100},    // 10000 blocks, skipped as already encrypted
     };

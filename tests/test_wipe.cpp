@@ -7,6 +7,7 @@
 #include "cipher/ransuu.h"
 #include "format/format.h"
 #include "tests/support/links.h"
+#include "format/format.h"
 #include "tests/support/scripted_window.h"
 #include "tests/test_encrypt_support.h"
 #include "jobs/wipe.h"
@@ -33,15 +34,15 @@ protected:
     ScriptedWindow window;
 };
 
-// Per pass: one 4096-byte write per group, one for the remaining blocks, one for the tail; one
+// Per pass: one write per whole chunk, one for the remaining blocks, one for the tail; one
 // progress step per 32 bytes. Writes are counted through the fault hook, armed far away.
 TEST_F(Wipe, PassesWritesAndTicks) {
     struct Case {
         uint32_t size;
         uint32_t writes_per_pass, ticks_per_pass;
     } cases[] = {
-        {0, 0, 0}, {1, 1, 0}, {31, 1, 0}, {32, 1, 1}, {4096, 1, 128}, {8192, 2, 256},
-        {4096 + 33, 3, 129},
+        {0, 0, 0}, {1, 1, 0}, {31, 1, 0}, {32, 1, 1}, {CHUNK, 1, BLOCKS_PER_CHUNK},
+        {2 * CHUNK, 2, 2 * BLOCKS_PER_CHUNK}, {CHUNK + 33, 3, BLOCKS_PER_CHUNK + 1},
     };
     for (int passes : {0, 1, 3}) {
         for (const Case &c : cases) {
