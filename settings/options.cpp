@@ -2,7 +2,7 @@
 #include "settings/options.h"
 
 int asakujyoflag, fsakujyoflag, randomflag = 1, folderflag, fileflag, openflag, endflag;
-int extflag = 1, kakuninflag, zenmenflag, assyukuflag, archiveflag, timestampflag;
+int extflag = EXT_ZEL, kakuninflag, zenmenflag, assyukuflag, archiveflag, timestampflag;
 int kanrenflag, okuruflag;
 char inifilepath[PF_MAX_PATH];
 char applidir[PF_MAX_PATH];
@@ -13,5 +13,5 @@ void options_default() {
     kakuninflag = zenmenflag = assyukuflag = archiveflag = timestampflag = 0;
     kanrenflag = okuruflag = 0;
     randomflag = 1;
-    extflag = 1;
+    extflag = EXT_ZEL;
 }

@@ -68,7 +68,7 @@ void take_own_path() {
     char token[PF_MAX_PATH];
     int pos = 0;
     uint32_t a = PF_INVALID_ATTRIBUTES;
-    if (CutCommandLine(GetCommandLineA(), token, &pos) == 1) a = pf_get_attributes(token);
+    if (CutCommandLine(GetCommandLineA(), token, &pos) == CUT_TOKEN) a = pf_get_attributes(token);
     if (a == PF_INVALID_ATTRIBUTES || (a & PF_ATTR_DIRECTORY)) {
         DWORD n = GetModuleFileNameA(NULL, token, sizeof token);
         if (n == 0 || n >= sizeof token) token[0] = '\0';

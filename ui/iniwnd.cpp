@@ -111,8 +111,8 @@ void IniWnd_Check_Click(int id) {
 // A choice changes `extflag` only from another valid choice: a stored value outside 1 to 3
 // stays as it is.
 void IniWnd_Choice_Click(int id) {
-    int want = id - ID_INI_ZEL + 1;
-    if (extflag != want && extflag >= 1 && extflag <= 3) extflag = want;
+    int want = id - ID_INI_ZEL + EXT_ZEL;
+    if (extflag != want && extflag >= EXT_ZEL && extflag <= EXT_EXE) extflag = want;
 }
 
 void IniWnd_Command(HWND hwnd, int id, int code) {
@@ -184,7 +184,7 @@ LRESULT CALLBACK IniWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 void intIniWnd() {
     for (const CheckBinding &b : INI_CHECKS)
         SendDlgItemMessageA(hIniWnd, b.id, BM_SETCHECK, *b.flag ? BST_CHECKED : BST_UNCHECKED, 0);
-    int choice = extflag == 1 ? ID_INI_ZEL : extflag == 2 ? ID_INI_BMP : ID_INI_EXE;
+    int choice = extflag == EXT_ZEL ? ID_INI_ZEL : extflag == EXT_BMP ? ID_INI_BMP : ID_INI_EXE;
     SendDlgItemMessageA(hIniWnd, choice, BM_SETCHECK, BST_CHECKED, 0);
 }
 
