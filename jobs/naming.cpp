@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "platform/winside.h"
 #include "settings/options.h"
+#include "texts/messages.h"
 
 namespace {
 
@@ -110,8 +111,7 @@ int filenamesyori(char *path, int mode) {
 
     uint32_t attributes = pf_get_attributes(path);
     bool readonly = attributes != PF_INVALID_ATTRIBUTES && (attributes & PF_ATTR_READONLY);
-    const char *text = readonly ? "同名の読み込み専用ファイルが既に存在します。どう処理しますか。"
-                                : "同名のファイルが既に存在します。どう処理しますか。";
+    const char *text = readonly ? MSG_EXISTS_READONLY : MSG_EXISTS;
     int answer = ws_box(text, caption, WS_BOX_CONFLICT);
     // Overwriting leaves the existing file untouched here: the writers replace it only once
     // the new output is complete, so a failed job never costs the old file.
