@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/console.h"
+#include "cli/messages.h"
 #include "cli/secret.h"
 #include "cli/side.h"
 #include "jobs/driver.h"
@@ -22,6 +23,7 @@
 #include "platform/platform.h"
 #include "platform/winside.h"
 #include "settings/options.h"
+#include "texts/messages.h"
 
 namespace {
 
@@ -56,7 +58,7 @@ void kept_line(const char *label, uint32_t kept) {
         fputs(": ", stderr);
     }
     fprintf(stderr, "%u", (unsigned)kept);
-    con_put(stderr, "個のファイルを消去できなかったため残しました\n");
+    con_put(stderr, CLI_FILES_KEPT);
 }
 
 // What the workers left about the item, after its fixed text: why it failed (the path or stored
@@ -76,7 +78,7 @@ void put_details(FILE *f, bool ok, uint32_t times_failed) {
         fputc(')', f);
     }
     if (times_failed > 0) {
-        snprintf(text, sizeof text, " (%u個のファイルの日時を復元できませんでした)",
+        snprintf(text, sizeof text, CLI_TIMES_NOT_RESTORED,
                  (unsigned)times_failed);
         con_put(f, text);
     }
@@ -106,10 +108,10 @@ void prepare(Operand *op, int mode, bool bundle) {
     if (op->error) return;
     uint32_t attributes = pf_get_attributes(op->path);
     if (attributes == PF_INVALID_ATTRIBUTES)
-        op->error = "ファイルオープンに失敗";
+        op->error = MSG_OPEN_FAILED;
     else if (mode == JOB_ENCRYPT && !bundle && !(attributes & PF_ATTR_DIRECTORY) &&
              ends_in_zel(op->path))
-        op->error = "暗号化されたファイル(.zel)はそのままでは暗号化しません";
+        op->error = CLI_ZEL_NOT_ENCRYPTED;
 }
 
 // A new pending selection of the given core paths, as the program builds one from a drop.
@@ -125,7 +127,7 @@ void report_links(const char *label) {
     con_put(stderr, "zelko: ");
     fputs(label, stderr);
     fprintf(stderr, ": %u ", (unsigned)linksuu);
-    con_put(stderr, "個のリンク(シンボリックリンクやジャンクション)は辿らずに飛ばしました\n");
+    con_put(stderr, CLI_LINKS_SKIPPED);
 }
 
 // Runs the job over the current selection and reads the counters back.
@@ -141,7 +143,7 @@ JobCounts run_selection(int mode, bool bundle, uint32_t unmapped_before, const c
         con_put(stderr, "zelko: ");
         fputs(label, stderr);
         fprintf(stderr, ": %u ", (unsigned)unmapped);
-        con_put(stderr, "個の名前を Shift-JIS で表せないため処理できませんでした\n");
+        con_put(stderr, CLI_NAMES_UNMAPPED);
     }
     if (wipekept > 0) kept_line(label, wipekept);
     report_links(label);
@@ -162,7 +164,7 @@ JobCounts run_each(const CliOptions *o, int mode, std::vector<Operand> &ops) {
     char text[256];
     for (Operand &op : ops) {
         if (stopbutton == 1) {   // a stop ends the whole run; later operands stay untouched
-            op.error = "処理を中止しました。";
+            op.error = MSG_RESULT_STOPPED;
             total.stopped = true;
         }
         if (op.error) {
@@ -210,8 +212,7 @@ int check_bundle_places(const std::vector<Operand> &ops) {
     size_t n = strlen(base);
     for (const Operand &op : ops)
         if (!op.error && (strncmp(op.path, base, n) != 0 || op.path[n] == '\0'))
-            return usage_error("まとめるファイルやフォルダは最初の項目と同じフォルダかその下に"
-                               "置いてください: ", op.arg);
+            return usage_error(CLI_BUNDLE_OUTSIDE_FIRST, op.arg);
     return 0;
 }
 
@@ -222,12 +223,12 @@ int set_output_dir(const char *arg) {
     if (error) return usage_error(error, nullptr);
     uint32_t attributes = pf_get_attributes(path);
     if (attributes != PF_INVALID_ATTRIBUTES && !(attributes & PF_ATTR_DIRECTORY))
-        return usage_error("出力先がフォルダではありません: ", arg);
+        return usage_error(CLI_OUTPUT_NOT_FOLDER, arg);
     pf_splitpath(path, nullptr, nullptr, name, ext);
     bool root = name[0] == '\0' && ext[0] == '\0';   // "\" or "C:\" already ends in '\'
     if (!pf_strcpy(applidir, sizeof applidir, path) ||
         (!root && !pf_strcat(applidir, sizeof applidir, "\\")))
-        return usage_error("パスが長すぎます (260バイトまで)", nullptr);
+        return usage_error(CLI_PATH_TOO_LONG, nullptr);
     folderflag = 1;
     return 0;
 }
@@ -255,11 +256,9 @@ int set_stub_source(const CliOptions *o) {
     if (o->format != 3) return 0;
     if (zelkoexe[0] && stubimage_locate(zelkoexe, &offset, &length)) return 0;
 #ifdef _WIN32
-    const char *missing = "自己復号実行ファイル(exe)は作れません: この zelko.exe は自己復号プログラムを"
-                          "含んでいません。--stub で Zelko.exe を指定してください";
+    const char *missing = CLI_NO_STUB_IN_TOOL;
 #else
-    const char *missing = "自己復号実行ファイル(exe)は作れません: 自己復号プログラムを含む Zelko.exe"
-                          "が見つかりません。zelko と同じフォルダに置くか --stub で指定してください";
+    const char *missing = CLI_NO_STUB_BESIDE;
 #endif
     return usage_error(missing, nullptr);
 }
@@ -290,7 +289,7 @@ void on_interrupt() { stopbutton = 1; }
 
 int jobs_run(const CliOptions *o) {
     if (!seed_at_start()) {
-        con_put(stderr, "zelko: 乱数を取得できないため処理できません\n");
+        con_put(stderr, CLI_NO_RANDOM);
         return 1;
     }
     int mode = mode_of(o->command);

@@ -86,3 +86,22 @@ inline constexpr char CLI_USAGE[] =
     "パスワードはファイルで指定しなければ端末で尋ねます (暗号化では2回)。\n"
     "同名のファイルがあるときは端末で尋ね、端末がなければ処理を中止します。\n"
     "終了コード: 0 すべて成功、1 失敗したものがある、2 使い方の誤り\n";
+
+// Jobs (jobs.cpp).
+inline constexpr char CLI_FILES_KEPT[] = "個のファイルを消去できなかったため残しました\n";   // after a count
+inline constexpr char CLI_TIMES_NOT_RESTORED[] = " (%u個のファイルの日時を復元できませんでした)";
+inline constexpr char CLI_ZEL_NOT_ENCRYPTED[] = "暗号化されたファイル(.zel)はそのままでは暗号化しません";
+inline constexpr char CLI_LINKS_SKIPPED[] =
+    "個のリンク(シンボリックリンクやジャンクション)は辿らずに飛ばしました\n";   // after a count
+inline constexpr char CLI_NAMES_UNMAPPED[] =
+    "個の名前を Shift-JIS で表せないため処理できませんでした\n";   // after a count
+inline constexpr char CLI_BUNDLE_OUTSIDE_FIRST[] =
+    "まとめるファイルやフォルダは最初の項目と同じフォルダかその下に置いてください: ";
+inline constexpr char CLI_OUTPUT_NOT_FOLDER[] = "出力先がフォルダではありません: ";
+inline constexpr char CLI_NO_STUB_IN_TOOL[] =
+    "自己復号実行ファイル(exe)は作れません: この zelko.exe は自己復号プログラムを含んでいません。"
+    "--stub で Zelko.exe を指定してください";
+inline constexpr char CLI_NO_STUB_BESIDE[] =
+    "自己復号実行ファイル(exe)は作れません: 自己復号プログラムを含む Zelko.exe が見つかりません。"
+    "zelko と同じフォルダに置くか --stub で指定してください";
+inline constexpr char CLI_NO_RANDOM[] = "zelko: 乱数を取得できないため処理できません\n";

@@ -59,7 +59,7 @@ bool bundle_write() {
         ws_box(MSG_OPEN_FAILED, archivefilepath, WS_BOX_WARNING);
         return false;
     }
-    if (extflag == 3) zelkopre(&out);
+    if (extflag == EXT_EXE) zelkopre(&out);
     for (p = memory2; *p && stopbutton != 1 && whole; p += strlen(p) + 1)
         whole = member_write(p, tmp, &out, zelkofolder);
     for (p = memory; *p && stopbutton != 1; p += strlen(p) + 1) {

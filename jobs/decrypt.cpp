@@ -109,7 +109,7 @@ EntryResult restore_file(Job *job, PfFile *in, EntryStream *s, const EntryHead *
         nprogress_skip(n);
         return failed();
     }
-    if (filenamesyori(path, 2) == 0) {   // stop, already counted
+    if (filenamesyori(path, CONFLICT_DECRYPTOR) == 0) {   // stop, already counted
         nprogress_skip(n);
         return ENTRY_FAILED;
     }

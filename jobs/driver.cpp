@@ -9,28 +9,16 @@
 #include "jobs/progress.h"
 #include "platform/platform.h"
 #include "settings/options.h"
+#include "texts/messages.h"
 
 namespace {
-
-// The driver's user-facing texts.
-const char TEXT_VERB_ENCRYPT[] = "暗号化";
-const char TEXT_VERB_DECRYPT[] = "復号化";
-const char TEXT_VERB_ERASE[] = "消去";
-const char TEXT_DONE[] = "%*u個のファイルを%sしました。";
-const char TEXT_PARTIAL[] = "%*u個のファイルの%sに成功%s%*u個のファイルの%sを中止";
-const char TEXT_STOPPED[] = "処理を中止しました。";
-const char TEXT_ENCRYPT_FAILED[] = "暗号化に失敗しました。";
-const char TEXT_NOT_DECRYPTED[] = "ﾊﾟｽﾜｰﾄﾞが違うか,Zelkoのﾌｧｲﾙでないか,ﾌｧｲﾙが壊れているのでは？";
-const char TEXT_NOT_ERASED[] = "消去できませんでした。";   // the reason follows: not a damaged file
-const char TEXT_DAMAGED[] = "ﾌｧｲﾙが壊れているのでは？";
-const char TEXT_RETRY[] = "やり直して下さい。";
 
 int selection_items;   // items given to selection_add since selection_begin
 
 const char *verb(int mode) {
-    return mode == JOB_ENCRYPT ? TEXT_VERB_ENCRYPT
-           : mode == JOB_DECRYPT ? TEXT_VERB_DECRYPT
-                                 : TEXT_VERB_ERASE;
+    return mode == JOB_ENCRYPT ? MSG_VERB_ENCRYPT
+           : mode == JOB_DECRYPT ? MSG_VERB_DECRYPT
+                                 : MSG_VERB_ERASE;
 }
 
 // Files of an encrypt job that were not done. Counted from the selection; a job whose source
@@ -43,7 +31,7 @@ uint32_t encrypt_not_done() {
 }  // namespace
 
 const ResultStyle RESULT_STATUS_LINE = {5, "\n"};
-const ResultStyle RESULT_ONE_LINE = {0, "、"};
+const ResultStyle RESULT_ONE_LINE = {0, MSG_RESULT_SEPARATOR};
 
 void selection_begin() {
     list_reset();
@@ -131,20 +119,20 @@ bool result_is_failure(ResultKind kind) { return kind >= RESULT_ENCRYPT_FAILED; 
 
 void result_text(int mode, const JobCounts &c, const ResultStyle &style, char *out, size_t size) {
     const char *v = verb(mode);
-    const char *fixed = TEXT_RETRY;
+    const char *fixed = MSG_RESULT_RETRY;
     switch (result_kind(mode, c)) {
     case RESULT_DONE:
-        snprintf(out, size, TEXT_DONE, style.width, (unsigned)c.done, v);
+        snprintf(out, size, MSG_RESULT_DONE, style.width, (unsigned)c.done, v);
         return;
     case RESULT_PARTIAL:
-        snprintf(out, size, TEXT_PARTIAL, style.width, (unsigned)c.done, v, style.separator,
+        snprintf(out, size, MSG_RESULT_PARTIAL, style.width, (unsigned)c.done, v, style.separator,
                  style.width, (unsigned)c.failed, v);
         return;
-    case RESULT_STOPPED: fixed = TEXT_STOPPED; break;
-    case RESULT_ENCRYPT_FAILED: fixed = TEXT_ENCRYPT_FAILED; break;
-    case RESULT_NOT_DECRYPTED: fixed = TEXT_NOT_DECRYPTED; break;
-    case RESULT_NOT_ERASED: fixed = TEXT_NOT_ERASED; break;
-    case RESULT_DAMAGED: fixed = TEXT_DAMAGED; break;
+    case RESULT_STOPPED: fixed = MSG_RESULT_STOPPED; break;
+    case RESULT_ENCRYPT_FAILED: fixed = MSG_RESULT_ENCRYPT_FAILED; break;
+    case RESULT_NOT_DECRYPTED: fixed = MSG_WRONG_PASSWORD; break;
+    case RESULT_NOT_ERASED: fixed = MSG_RESULT_NOT_ERASED; break;
+    case RESULT_DAMAGED: fixed = MSG_RESULT_DAMAGED; break;
     case RESULT_RETRY: break;
     }
     snprintf(out, size, "%s", fixed);

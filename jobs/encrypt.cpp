@@ -261,7 +261,7 @@ void zelkosyori() {
         stopflag++;
         return;
     }
-    if (extflag == 3) zelkopre(&out);
+    if (extflag == EXT_EXE) zelkopre(&out);
     if (!write_entry(temp, &out, &times)) return;
     if (timestampflag == 1) pf_set_times(&out, &times);
     if (!output_commit(temp, target, &out)) return;

@@ -74,3 +74,16 @@ const char MSG_TITLE_ENCRYPT_FORMAT[] = "暗号化 %s";
 const char MSG_TITLE_DECRYPT[] = "復号化 ";
 const char MSG_TITLE_WIPING[] = "削除中";
 const char MSG_PERCENT_FORMAT[] = "%3d％";
+
+// The result line of a job.
+const char MSG_VERB_ENCRYPT[] = "暗号化";
+const char MSG_VERB_DECRYPT[] = "復号化";
+const char MSG_VERB_ERASE[] = "消去";
+const char MSG_RESULT_DONE[] = "%*u個のファイルを%sしました。";
+const char MSG_RESULT_PARTIAL[] = "%*u個のファイルの%sに成功%s%*u個のファイルの%sを中止";
+const char MSG_RESULT_STOPPED[] = "処理を中止しました。";
+const char MSG_RESULT_ENCRYPT_FAILED[] = "暗号化に失敗しました。";
+const char MSG_RESULT_NOT_ERASED[] = "消去できませんでした。";
+const char MSG_RESULT_DAMAGED[] = "ﾌｧｲﾙが壊れているのでは？";
+const char MSG_RESULT_RETRY[] = "やり直して下さい。";
+const char MSG_RESULT_SEPARATOR[] = "、";

@@ -65,3 +65,17 @@ extern const char MSG_TITLE_ENCRYPT_FORMAT[];
 extern const char MSG_TITLE_DECRYPT[];
 extern const char MSG_TITLE_WIPING[];
 extern const char MSG_PERCENT_FORMAT[];
+
+// The result line of a job (jobs/driver.cpp): verbs, the counts' wording, the separator of the
+// one-line layout.
+extern const char MSG_VERB_ENCRYPT[];
+extern const char MSG_VERB_DECRYPT[];
+extern const char MSG_VERB_ERASE[];
+extern const char MSG_RESULT_DONE[];      // width, count, verb
+extern const char MSG_RESULT_PARTIAL[];   // width, count, verb, separator, width, count, verb
+extern const char MSG_RESULT_STOPPED[];
+extern const char MSG_RESULT_ENCRYPT_FAILED[];
+extern const char MSG_RESULT_NOT_ERASED[];   // the reason follows: not a damaged file
+extern const char MSG_RESULT_DAMAGED[];
+extern const char MSG_RESULT_RETRY[];
+extern const char MSG_RESULT_SEPARATOR[];

@@ -11,8 +11,9 @@
 #include "jobs/jobstate.h"
 #include "jobs/progress.h"
 #include "platform/win32/names_win32.h"
-#include "ui/windowside.h"
 #include "platform/winside.h"
+#include "ui/messages.h"
+#include "ui/windowside.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ void selection_status_text(char *out, size_t size) {
     char name[PF_MAX_PATH], ext[PF_MAX_PATH];
     pf_splitpath(archivefilepath, nullptr, nullptr, name, ext);
     uint32_t total = filesuu + zelfilesuu;
-    if (total > 1) snprintf(out, size, "%s%s ・・・%5u個のﾌｧｲﾙ", name, ext, total);
+    if (total > 1) snprintf(out, size, UI_SELECTION_SUMMARY, name, ext, total);
     else snprintf(out, size, "%s%s", name, ext);
 }
 
@@ -110,8 +111,8 @@ CutResult CutCommandLineW(const wchar_t *src, char *dst, int *pos, char *shown, 
 
 void refused_names_box(const char *names) {
     char text[1200];
-    snprintf(text, sizeof text, "次の名前は Shift-JIS で表せないため処理しません:\n%s", names);
-    ws_box(text, "注意", WS_BOX_WARNING);
+    snprintf(text, sizeof text, UI_NAMES_UNMAPPED, names);
+    ws_box(text, UI_NOTICE, WS_BOX_WARNING);
 }
 
 void MainWnd_CommandLine() {

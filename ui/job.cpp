@@ -19,6 +19,8 @@
 #include "ui/windowside.h"
 #include "platform/winside.h"
 #include "settings/options.h"
+#include "texts/messages.h"
+#include "ui/messages.h"
 #include "jobs/wipe.h"
 
 namespace {
@@ -27,10 +29,6 @@ namespace {
 const int JOB_LOCKED[] = {ID_PASS1, ID_PASS2, ID_ENCRYPT, ID_DECRYPT, ID_SETTINGS,
                           ID_ERASE, ID_DIGEST, ID_SHOWPASS, 0};
 const int JOB_BUTTONS[] = {ID_ENCRYPT, ID_DECRYPT, 0};
-
-const char FILTER_ALL[] = "すべてのファイル(*.*)\0*\0";
-const char FILTER_ZEL[] = "Zelko ファイル(*.zel)\0*.zel\0すべてのファイル(*.*)\0*\0";
-const char FILTER_BMP[] = "画像 ファイル(*.bmp)\0*.bmp\0すべてのファイル(*.*)\0*\0";
 
 void enable_controls(const int *ids, BOOL on) {
     for (; *ids; ids++) EnableWindow(GetDlgItem(hMainWnd, *ids), on);
@@ -61,7 +59,7 @@ void store_fingerprint(uint32_t f) {
 // The warning for a password other than last time's; true when the user goes on.
 bool fingerprint_accepted(uint32_t f, uint32_t s) {
     if (s == 0 || s == f) return true;
-    return ws_box("このパスワードで続けますか？", "前回のパスワードと異なっています",
+    return ws_box(UI_SAME_PASSWORD_QUESTION, UI_PASSWORD_DIFFERS,
                   WS_BOX_YESNO_QUESTION) == WS_YES;
 }
 
@@ -75,7 +73,7 @@ void job_start(int mode, const char *filter) {
 void job_run(int mode) {
     siyoufuka();
     buttonsyori(mode);
-    SetWindowTextA(hCount, "完了");
+    SetWindowTextA(hCount, UI_DONE);
 }
 
 bool list_has_names() { return memory && memory[0] != 0; }
@@ -153,7 +151,7 @@ void result_line(int mode) {
 // Opens the file just decrypted with its application; the next encrypt job re-encrypts it.
 void open_decrypted() {
     HINSTANCE r = ShellExecuteA(hMainWnd, "Open", filepath, NULL, applidir, SW_SHOWNORMAL);
-    if ((INT_PTR)r <= 32) ws_box("ファイルを開けません", "失敗", WS_BOX_PLAIN);
+    if ((INT_PTR)r <= 32) ws_box(UI_CANNOT_OPEN, UI_FAILED, WS_BOX_PLAIN);
     openzelflag = 1;
     char text[PF_MAX_PATH];
     name_and_ext(filepath, text, sizeof text);
@@ -173,12 +171,12 @@ void encrypt_job() {
     uint32_t f = hash();
     uint32_t s = stored_fingerprint();
     if (used == 1 && (s == 0 || s != f)) {
-        ws_box("パスワードは2箇所とも入力してください。", "確認", WS_BOX_INFO);
+        ws_box(UI_PASSWORD_TWICE, MSG_CONFIRM_CAPTION, WS_BOX_INFO);
         editbox = editbox == 1 ? 2 : 1;
         return;
     }
     if (!fingerprint_accepted(f, s) || closepending) return;
-    job_start(JOB_ENCRYPT, FILTER_ALL);
+    job_start(JOB_ENCRYPT, UI_ALL_FILES_FILTER);
     job_run(JOB_ENCRYPT);
     if (syori > 0) store_fingerprint(f);
     result_line(JOB_ENCRYPT);
@@ -190,7 +188,7 @@ void decrypt_job() {
     if (!passwordget()) return;
     uint32_t f = hash();
     if (!fingerprint_accepted(f, stored_fingerprint()) || closepending) return;
-    job_start(JOB_DECRYPT, extflag == EXT_ZEL ? FILTER_ZEL : FILTER_BMP);
+    job_start(JOB_DECRYPT, extflag == EXT_ZEL ? UI_ZEL_FILES_FILTER : UI_BMP_FILES_FILTER);
     job_run(JOB_DECRYPT);
     if (syori > 0) store_fingerprint(f);
     result_line(JOB_DECRYPT);
@@ -204,10 +202,10 @@ void decrypt_job() {
 }
 
 void erase_job() {
-    if (ws_box("消去したファイルは復元できなくなります。よろしいですか？", "ファイル消去",
+    if (ws_box(UI_ERASE_QUESTION, UI_ERASE_CAPTION,
                WS_BOX_YESNO_DEFNO) != WS_YES || closepending)
         return;
-    job_start(JOB_ERASE, FILTER_ALL);
+    job_start(JOB_ERASE, UI_ALL_FILES_FILTER);
     job_run(JOB_ERASE);
     result_line(JOB_ERASE);
     siyouka();
@@ -260,7 +258,7 @@ void siyoufuka() {
     SendMessageA(hProgBar, PBM_SETSTEP, 1, 0);
     SendMessageA(hProgBar, PBM_SETPOS, 0, 0);
     hCount = child(0, "STATIC", "", SS_RIGHT, 335, 5, 50, 14, ID_PERCENT, hFont_MainWnd);
-    child(0, "BUTTON", "中止", BS_PUSHBUTTON, 388, 0, 73, 24, ID_STOP, hFont_DOUSA);
+    child(0, "BUTTON", UI_STOP_BUTTON, BS_PUSHBUTTON, 388, 0, 73, 24, ID_STOP, hFont_DOUSA);
     enable_controls(JOB_LOCKED, FALSE);
 }
 

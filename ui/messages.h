@@ -54,3 +54,17 @@ inline constexpr char UI_INI_SAVE[] = "設定保存";
 inline constexpr char UI_INI_CANCEL[] = "キャンセル";
 inline constexpr char UI_INI_HELP[] = "ヘルプ";
 inline constexpr char UI_NO_HELP[] = "ヘルプを開けません";
+
+// Jobs (job.cpp) and the selection (cmdline.cpp).
+inline constexpr char UI_ZEL_FILES_FILTER[] = "Zelko ファイル(*.zel)\0*.zel\0すべてのファイル(*.*)\0*\0";
+inline constexpr char UI_BMP_FILES_FILTER[] = "画像 ファイル(*.bmp)\0*.bmp\0すべてのファイル(*.*)\0*\0";
+inline constexpr char UI_SAME_PASSWORD_QUESTION[] = "このパスワードで続けますか？";
+inline constexpr char UI_PASSWORD_DIFFERS[] = "前回のパスワードと異なっています";
+inline constexpr char UI_DONE[] = "完了";
+inline constexpr char UI_CANNOT_OPEN[] = "ファイルを開けません";
+inline constexpr char UI_PASSWORD_TWICE[] = "パスワードは2箇所とも入力してください。";
+inline constexpr char UI_ERASE_QUESTION[] = "消去したファイルは復元できなくなります。よろしいですか？";
+inline constexpr char UI_ERASE_CAPTION[] = "ファイル消去";
+inline constexpr char UI_STOP_BUTTON[] = "中止";
+inline constexpr char UI_SELECTION_SUMMARY[] = "%s%s ・・・%5u個のﾌｧｲﾙ";   // name, extension, count
+inline constexpr char UI_NAMES_UNMAPPED[] = "次の名前は Shift-JIS で表せないため処理しません:\n%s";
