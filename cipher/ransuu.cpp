@@ -28,7 +28,7 @@ Level0Coeffs level0_refresh(Ransuu &r, uint32_t x0) {
     return {r.a[0], r.b[0], r.kosuu[0]};
 }
 
-Level0 level0_load(Ransuu &r) { return {r.x[0], r.a[0], r.b[0], r.kosuu[0], r.stock, &r}; }
+Level0 level0_load(Ransuu &r) { return {r.x[0], r.a[0], r.b[0], r.kosuu[0], &r}; }
 
 void level0_save(const Level0 &g) {
     Ransuu &r = *g.state;

@@ -22,8 +22,7 @@ Level0Coeffs level0_refresh(Ransuu &r, uint32_t x0);
 // level0_load and level0_save nothing else may use that generator.
 struct Level0 {
     uint32_t x, a, b, left;
-    uint32_t *stock;
-    Ransuu *state;
+    Ransuu *state;   // its shuffle table is addressed through it: one register for both
 };
 Level0 level0_load(Ransuu &r);
 void level0_save(const Level0 &g);
@@ -38,13 +37,14 @@ inline __attribute__((always_inline)) uint32_t level0_next(Level0 &g) {
     }
     uint32_t t = (4u * g.x + g.a) * g.x + g.b;
     uint32_t i = g.x >> 23;
-    uint32_t s = g.stock[i];
+    uint32_t *stock = g.state->stock;
+    uint32_t s = stock[i];
     // The table load is the generator's serial chain (x -> slot -> x). Left alone the compiler
     // computes the slot's address once for the load and the store, one instruction more on
     // that chain; the empty asm makes it address the load directly.
     __asm__("" : "+r"(i));
     g.x = s;
-    g.stock[i] = t;
+    stock[i] = t;
     // Read after the store: when t indexes slot i the two t cancel and the output is s.
-    return s ^ t ^ g.stock[t >> 23];
+    return s ^ t ^ stock[t >> 23];
 }
