@@ -20,7 +20,7 @@ void kagikazusakusei(Ransuu &g, const uint32_t random[8], uint32_t key[40], uint
         words[16 + i] = random[i];
     initialize_array(g, words, 24);
     makeransuu_fill(g, key, 40);
-    if (mode != 2)
+    if (mode != KEY_DECRYPT)
         return;
     for (int i = 0; i < 40; i++)
         invkey[i] = key[i];

@@ -14,8 +14,9 @@ extern uint32_t kagikazu0[16];
 // A fresh random block: seeds the job thread's generator with (low, high) of `seed` and takes 8 outputs.
 // Reads `seed` without changing it.
 void ransuu0sakusei(uint32_t out[8]);
-// Seeds the generator with kagikazu0 and `random`, then key[0..39] <- 40 outputs. mode 2
-// (decrypt) also fills invkey with the inverse of each 64-bit key word; mode 1 leaves it alone.
+enum KeyMode { KEY_ENCRYPT = 1, KEY_DECRYPT = 2 };
+// Seeds the generator with kagikazu0 and `random`, then key[0..39] <- 40 outputs. KEY_DECRYPT
+// also fills invkey with the inverse of each 64-bit key word; KEY_ENCRYPT leaves it alone.
 // The entry's whitening stream then comes from g: a worker thread passes its own generator.
 void kagikazusakusei(Ransuu &g, const uint32_t random[8], uint32_t key[40], uint32_t invkey[40],
                      int mode);

@@ -6,6 +6,7 @@
 
 #include "cipher/kagi.h"
 #include "cipher/ransuu.h"
+#include "texts/messages.h"
 
 enum { PASSWORD_MIN = 8, PASSWORD_MAX = 64 };
 
@@ -21,21 +22,21 @@ int passwordcheck(const char *first, const char *second, bool second_ignored, co
     uint32_t n1 = field_length(first);
     uint32_t n2 = second_ignored ? 0 : field_length(second);
     if (n1 == 0 && n2 == 0) {
-        *message = "パスワードを入力してから処理を行って下さい";
+        *message = MSG_PASSWORD_EMPTY;
         return 0;
     }
     if (n1 != 0 && n2 != 0 && (n1 != n2 || memcmp(first, second, n1) != 0)) {
-        *message = "２つのパスワードが異なっています";
+        *message = MSG_PASSWORD_MISMATCH;
         return 0;
     }
     const char *chosen = n1 != 0 ? first : second;
     uint32_t n = n1 != 0 ? n1 : n2;
     if (n < PASSWORD_MIN) {
-        *message = "半角8文字以上のパスワードを入力してください";
+        *message = MSG_PASSWORD_TOO_SHORT;
         return 0;
     }
     if (n > PASSWORD_MAX) {
-        *message = "半角64文字以下のパスワードを入力してください";
+        *message = MSG_PASSWORD_TOO_LONG;
         return 0;
     }
     unsigned char bytes[PASSWORD_MAX] = {0};

@@ -5,21 +5,7 @@
 #include <math.h>
 
 #include "cipher/password.h"
-
-static const char *const meter_texts[12] = {
-    "ﾊﾟｽﾜｰﾄﾞ強度 極弱　■",
-    "ﾊﾟｽﾜｰﾄﾞ強度 弱　　■■",
-    "ﾊﾟｽﾜｰﾄﾞ強度 弱　　■■■",
-    "ﾊﾟｽﾜｰﾄﾞ強度 中　　■■■■",
-    "ﾊﾟｽﾜｰﾄﾞ強度 中　　■■■■■",
-    "ﾊﾟｽﾜｰﾄﾞ強度 強　　■■■■■■",
-    "ﾊﾟｽﾜｰﾄﾞ強度 強　　■■■■■■■",
-    "ﾊﾟｽﾜｰﾄﾞ強度 極強　■■■■■■■■",
-    "ﾊﾟｽﾜｰﾄﾞ強度 極強　■■■■■■■■■",
-    "ﾊﾟｽﾜｰﾄﾞ強度 超強　■■■■■■■■■■",
-    "ﾊﾟｽﾜｰﾄﾞ強度 超強　■■■■■■■■■■■",
-    "ﾊﾟｽﾜｰﾄﾞ強度 極超強■■■■■■■■■■■■",
-};
+#include "texts/messages.h"
 
 // Upper bounds (exclusive) of levels 1 to 11, in bits; single precision as the meter has them.
 static const float level_bounds[11] = {24, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320};
@@ -30,7 +16,7 @@ int password_strength(const char *text, const char **meter_text) {
     while (n < PASSWORD_FIELD_MAX && text[n] != '\0')
         count[(unsigned char)text[n++]]++;
     if (n <= 7) {
-        *meter_text = "半角8文字以上のﾊﾟｽﾜｰﾄﾞを入力して下さい";
+        *meter_text = MSG_METER_TOO_SHORT;
         return 0;
     }
     double e = 0;
@@ -48,6 +34,6 @@ int password_strength(const char *text, const char **meter_text) {
             break;
         }
     }
-    *meter_text = meter_texts[level - 1];
+    *meter_text = MSG_METER_LEVELS[level - 1];
     return level;
 }

@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "cli/console.h"
+#include "cli/messages.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ int usage_error(const char *message, const char *arg) {
     if (arg)
         fputs(arg, stderr);
     fputc('\n', stderr);
-    con_put(stderr, "zelko --help で使い方を表示します\n");
+    con_put(stderr, CLI_SEE_HELP);
     return 2;
 }
 
@@ -109,11 +110,11 @@ int apply_option(CliOptions *o, OptionId id, const char *value) {
         if (strcmp(value, "zel") == 0) o->format = 1;
         else if (strcmp(value, "bmp") == 0) o->format = 2;
         else if (strcmp(value, "exe") == 0) o->format = 3;
-        else return usage_error("--format には zel, bmp, exe のいずれかを指定してください: ", value);
+        else return usage_error(CLI_BAD_FORMAT, value);
         break;
     case OPT_PASSES:
         if (value[0] < '0' || value[0] > '9' || value[1] != '\0')
-            return usage_error("--passes には 0 から 9 の数を指定してください: ", value);
+            return usage_error(CLI_BAD_PASSES, value);
         o->passes = value[0] - '0';
         break;
     case OPT_THREADS: {
@@ -122,7 +123,7 @@ int apply_option(CliOptions *o, OptionId id, const char *value) {
         bool digits = len >= 1 && len <= 2 && strspn(value, "0123456789") == len && value[0] != '0';
         int n = digits ? atoi(value) : 0;
         if (n < 1 || n > 64)
-            return usage_error("--threads には 1 から 64 の数を指定してください: ", value);
+            return usage_error(CLI_BAD_THREADS, value);
         o->threads = n;
         break;
     }
@@ -133,13 +134,13 @@ int apply_option(CliOptions *o, OptionId id, const char *value) {
 // Checks that hold between options once all are read.
 int check_combination(const CliOptions *o, bool overwrite, bool rename) {
     if (overwrite && rename)
-        return usage_error("--overwrite と --rename は同時に指定できません", nullptr);
+        return usage_error(CLI_OVERWRITE_AND_RENAME, nullptr);
     if (o->password_file && o->key_file)
-        return usage_error("--password-file と --key-file は同時に指定できません", nullptr);
+        return usage_error(CLI_PASSWORD_AND_KEY_FILE, nullptr);
     if (o->operands.empty())
-        return usage_error("ファイルが選択されていません", nullptr);
+        return usage_error(CLI_NO_FILE, nullptr);
     if ((o->command == CMD_DIGEST || o->command == CMD_LIST) && o->operands.size() != 1)
-        return usage_error("ファイルを1つだけ指定してください", nullptr);
+        return usage_error(CLI_ONE_FILE, nullptr);
     return 0;
 }
 
@@ -147,8 +148,7 @@ int check_combination(const CliOptions *o, bool overwrite, bool rename) {
 
 int args_parse(int argc, char **argv, CliOptions *o) {
     if (argc < 2)
-        return usage_error("コマンドを指定してください (encrypt, decrypt, erase, digest, list)",
-                           nullptr);
+        return usage_error(CLI_NO_COMMAND, nullptr);
     const char *word = argv[1];
     if (strcmp(word, "-h") == 0 || strcmp(word, "--help") == 0) {
         o->command = CMD_HELP;
@@ -162,7 +162,7 @@ int args_parse(int argc, char **argv, CliOptions *o) {
         if (strcmp(c.word, word) == 0)
             o->command = c.command;
     if (o->command == CMD_NONE)
-        return usage_error("不明なコマンドです: ", word);
+        return usage_error(CLI_UNKNOWN_COMMAND, word);
     if (o->command == CMD_HELP)
         return 0;
 
@@ -180,15 +180,15 @@ int args_parse(int argc, char **argv, CliOptions *o) {
         const char *value;
         const OptionSpec *s = find_option(arg, &value);
         if (!s)
-            return usage_error("不明なオプションです: ", arg);
+            return usage_error(CLI_UNKNOWN_OPTION, arg);
         if (!(s->commands & (1u << o->command)))
-            return usage_error("このコマンドでは使えないオプションです: ", arg);
+            return usage_error(CLI_OPTION_NOT_HERE, arg);
         if (s->takes_value && !value) {
             if (i + 1 >= argc)
-                return usage_error("オプションに値がありません: ", arg);
+                return usage_error(CLI_OPTION_NEEDS_VALUE, arg);
             value = argv[++i];
         } else if (!s->takes_value && value) {
-            return usage_error("このオプションは値をとりません: ", arg);
+            return usage_error(CLI_OPTION_TAKES_NO_VALUE, arg);
         }
         overwrite |= s->id == OPT_OVERWRITE;
         rename |= s->id == OPT_RENAME;
@@ -202,40 +202,5 @@ int args_parse(int argc, char **argv, CliOptions *o) {
 }
 
 void args_usage(FILE *f) {
-    con_put(f,
-        "使い方:\n"
-        "  zelko encrypt [オプション] パス...    ファイルやフォルダを暗号化する\n"
-        "  zelko decrypt [オプション] パス...    暗号化ファイルを復号化する\n"
-        "  zelko erase [オプション] パス...      ファイルやフォルダを消去する (復元できません)\n"
-        "  zelko digest ファイル                 ファイルから作ったパスワードを表示する\n"
-        "  zelko list [オプション] 暗号化ファイル  中身の一覧を表示する (何も書き込みません)\n"
-        "  zelko -V, --version                 バージョンを表示する\n"
-        "\n"
-        "オプション:\n"
-        "  --compress             暗号化時に圧縮する\n"
-        "  --bundle               暗号化時にファイルを１つにまとめる\n"
-        "  --format zel|bmp|exe   出力の種類 (exe は、自己復号実行ファイルで出力)\n"
-#ifdef _WIN32
-        "  --stub ファイル         exe の出力に使う自己復号プログラムを含む Zelko.exe\n"
-        "                         (既定は、この zelko.exe に含まれているもの)\n"
-#else
-        "  --stub ファイル         exe の出力に使う Zelko.exe\n"
-        "                         (既定は、zelko と同じフォルダの Zelko.exe)\n"
-#endif
-        "  --wipe                 暗号化後(復号化後)に元のファイルを消去\n"
-        "  --passes N             ファイル消去時に乱数を書き込む回数 (0 から 9、既定は 1)\n"
-        "  --random-name          暗号ファイル名をでたらめにつける\n"
-        "  --keep-times           暗号化ﾌｧｲﾙのFileTimeを元と同じにする\n"
-        "  -o, --output-dir フォルダ  ファイルをそのフォルダに作る\n"
-        "  --overwrite            同名のファイルがあれば上書き\n"
-        "  --rename               同名のファイルがあれば別名保存\n"
-        "  --password-file ファイル  パスワードをそのファイルの１行目から読む\n"
-        "  --key-file ファイル     そのファイルから作ったパスワードを使う (digest と同じ)\n"
-        "  --threads N            暗号化・復号化に使うスレッドの数 (1 から 64、既定は CPU の数)\n"
-        "  -q, --quiet            結果と進み具合を表示しない\n"
-        "  -h, --help             この説明を表示する\n"
-        "\n"
-        "パスワードはファイルで指定しなければ端末で尋ねます (暗号化では2回)。\n"
-        "同名のファイルがあるときは端末で尋ね、端末がなければ処理を中止します。\n"
-        "終了コード: 0 すべて成功、1 失敗したものがある、2 使い方の誤り\n");
+    con_put(f, CLI_USAGE);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "cli/messages.h"
 
 void con_put(FILE *f, const char *sjis) {
     // One Shift-JIS byte becomes at most three UTF-8 bytes (half-width katakana).
@@ -59,12 +60,12 @@ void con_put_safe(FILE *f, const char *sjis) {
 
 const char *con_core_path(const char *arg, char *path) {
     char host[4 * PF_MAX_PATH + 1], wide[4 * PF_MAX_PATH + 1];
-    if (con_arg_unmapped(arg)) return "ファイル名を Shift-JIS で表せません";
-    if (!con_full_path(arg, host, sizeof host)) return "パスが長すぎます (260バイトまで)";
+    if (con_arg_unmapped(arg)) return CLI_NAME_NOT_SJIS;
+    if (!con_full_path(arg, host, sizeof host)) return CLI_PATH_TOO_LONG;
     if (pf_path_from_host(host, path, PF_MAX_PATH)) return nullptr;
     // Converted into a larger buffer it fits: the name is fine, the path is too long.
-    if (pf_path_from_host(host, wide, sizeof wide)) return "パスが長すぎます (260バイトまで)";
-    return "ファイル名を Shift-JIS で表せません";
+    if (pf_path_from_host(host, wide, sizeof wide)) return CLI_PATH_TOO_LONG;
+    return CLI_NAME_NOT_SJIS;
 }
 
 bool con_read_line(char *out, size_t size) {

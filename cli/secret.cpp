@@ -11,6 +11,8 @@
 #include "jobs/sha256_file.h"
 #include "cli/console.h"
 #include "platform/platform.h"
+#include "cli/messages.h"
+#include "texts/messages.h"
 
 namespace {
 
@@ -29,7 +31,7 @@ int check(const char *first, const char *second, bool confirm) {
     const char *message = nullptr;
     int used = passwordcheck(first, second, !confirm, &message);
     if (used == 0) return refuse(message, nullptr);
-    if (confirm && used != 2) return refuse("パスワードは2箇所とも入力してください。", nullptr);
+    if (confirm && used != 2) return refuse(CLI_PASSWORD_TWICE, nullptr);
     return 0;
 }
 
@@ -107,19 +109,18 @@ int from_password_file(const char *host_path) {
     char sjis[LINE_MAX + 1];
     int r = 2;
     if (con_arg_unmapped(host_path))
-        return refuse("パスワードファイルを読めません: ", host_path);
+        return refuse(CLI_PASSWORD_FILE_UNREADABLE, host_path);
     switch (first_line(host_path, &line)) {
     case LINE_UNREADABLE:
-        r = refuse("パスワードファイルを読めません (通常のファイルではないか、開けません): ",
-                   host_path);
+        r = refuse(CLI_PASSWORD_FILE_NOT_REGULAR, host_path);
         break;
-    case LINE_TOO_LONG: r = refuse("半角64文字以下のパスワードを入力してください", nullptr); break;
+    case LINE_TOO_LONG: r = refuse(MSG_PASSWORD_TOO_LONG, nullptr); break;
     case LINE_HAS_NUL:
-        r = refuse("パスワードファイルの1行目に NUL 文字が含まれています: ", host_path);
+        r = refuse(CLI_PASSWORD_FILE_NUL, host_path);
         break;
     case LINE_OK:
         if (!line_to_sjis(line, sjis, sizeof sjis))
-            r = refuse("パスワードに Shift-JIS で表せない文字が含まれています", nullptr);
+            r = refuse(CLI_PASSWORD_NOT_SJIS, nullptr);
         else
             r = check(sjis, "", false);
         break;
@@ -132,8 +133,8 @@ int from_password_file(const char *host_path) {
 int from_key_file(const char *host_path) {
     char path[PF_MAX_PATH], text[44];
     if (con_arg_unmapped(host_path) || !pf_path_from_host(host_path, path, sizeof path))
-        return refuse("ファイル名を Shift-JIS で表せないか、長すぎます: ", host_path);
-    if (digest_text(path, text) != 0) return refuse("エラーが発生しました: ", host_path);
+        return refuse(CLI_KEY_FILE_NAME, host_path);
+    if (digest_text(path, text) != 0) return refuse(CLI_ERROR_AT, host_path);
     return check(text, "", false);
 }
 
@@ -145,16 +146,15 @@ int from_terminal(bool confirm) {
     memset(host, 0, sizeof host);
     memset(sjis, 0, sizeof sjis);
     if (!con_stdin_is_terminal()) {
-        refuse("パスワードを入力してから処理を行って下さい (端末がないときは --password-file か "
-               "--key-file で指定します)", nullptr);
+        refuse(CLI_PASSWORD_NO_TERMINAL, nullptr);
         return 2;
     }
-    if (!prompt("パスワード: ", host[0], sizeof host[0]) ||
-        (confirm && !prompt("パスワード(確認): ", host[1], sizeof host[1]))) {
-        r = refuse("パスワードを入力してから処理を行って下さい", nullptr);
+    if (!prompt(CLI_PROMPT_PASSWORD, host[0], sizeof host[0]) ||
+        (confirm && !prompt(CLI_PROMPT_CONFIRM, host[1], sizeof host[1]))) {
+        r = refuse(MSG_PASSWORD_EMPTY, nullptr);
     } else if (!to_sjis(host[0], sjis[0], sizeof sjis[0]) ||
                !to_sjis(host[1], sjis[1], sizeof sjis[1])) {
-        r = refuse("パスワードに Shift-JIS で表せない文字が含まれています", nullptr);
+        r = refuse(CLI_PASSWORD_NOT_SJIS, nullptr);
     } else {
         r = check(sjis[0], sjis[1], confirm);
     }

@@ -10,6 +10,8 @@
 #include "cli/secret.h"
 #include "jobs/list.h"
 #include "platform/platform.h"
+#include "cli/messages.h"
+#include "texts/messages.h"
 
 namespace {
 
@@ -50,7 +52,7 @@ void put_name(const ListEntry &e) {
     else
         con_put_safe(stdout, e.name);
     if (e.name_problem) {
-        con_put(stdout, "  [復号化しない名前: ");
+        con_put(stdout, CLI_LIST_REFUSED_NAME);
         con_put(stdout, e.name_problem);
         fputc(']', stdout);
     }
@@ -58,15 +60,15 @@ void put_name(const ListEntry &e) {
 
 void put_entry(const ListEntry &e) {
     if (e.is_folder) {
-        con_put(stdout, "フォルダ ");
+        con_put(stdout, CLI_LIST_FOLDER);
         printf("%15s  %-19s  ", "-", "-");
         con_put(stdout, "    ");
     } else {
-        con_put(stdout, "ファイル ");
+        con_put(stdout, CLI_LIST_FILE);
         printf("%15llu  ", (unsigned long long)e.size);
         put_time(e.times.write);
         fputs("  ", stdout);
-        con_put(stdout, e.is_compressed ? "圧縮" : "なし");
+        con_put(stdout, e.is_compressed ? CLI_LIST_COMPRESSED : CLI_LIST_STORED);
     }
     fputs("  ", stdout);
     put_name(e);
@@ -80,7 +82,7 @@ int digest_run(const CliOptions *o) {
     const char *arg = o->operands[0];
     const char *error = con_core_path(arg, path);
     if (error) return fail(error, arg);
-    if (digest_text(path, text) != 0) return fail("エラーが発生しました", arg);
+    if (digest_text(path, text) != 0) return fail(CLI_ERROR, arg);
     printf("%s\n", text);
     return 0;
 }
@@ -92,7 +94,7 @@ int list_run(const CliOptions *o) {
     if (error) return fail(error, arg);
     uint32_t attributes = pf_get_attributes(path);
     if (attributes == PF_INVALID_ATTRIBUTES || (attributes & PF_ATTR_DIRECTORY))
-        return fail("ファイルオープンに失敗", arg);
+        return fail(MSG_OPEN_FAILED, arg);
     int r = secret_obtain(o, false);
     if (r) return r;
 
@@ -100,7 +102,7 @@ int list_run(const CliOptions *o) {
     ListEntry e;
     unsigned files = 0, folders = 0;
     ListStep step = LIST_BAD;
-    if (!list_open(&reader, path)) return fail("ファイルオープンに失敗", arg);
+    if (!list_open(&reader, path)) return fail(MSG_OPEN_FAILED, arg);
     while ((step = list_next(&reader, &e)) == LIST_ENTRY) {
         put_entry(e);
         (e.is_folder ? folders : files)++;
@@ -108,9 +110,9 @@ int list_run(const CliOptions *o) {
     list_close(&reader);
     fflush(stdout);
     if (step == LIST_BAD)
-        return fail("ﾊﾟｽﾜｰﾄﾞが違うか,Zelkoのﾌｧｲﾙでないか,ﾌｧｲﾙが壊れているのでは？", arg);
+        return fail(MSG_WRONG_PASSWORD, arg);
     char text[128];
-    snprintf(text, sizeof text, "%u個のファイル、%u個のフォルダ\n", files, folders);
+    snprintf(text, sizeof text, CLI_LIST_TOTALS_FORMAT, files, folders);
     con_put(stdout, text);
     return 0;
 }

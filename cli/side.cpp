@@ -6,6 +6,7 @@
 #include "cli/console.h"
 #include "platform/platform.h"
 #include "platform/winside.h"
+#include "cli/messages.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ void put_message(const char *text, const char *caption) {
 
 int ask_conflict() {
     char answer[16];
-    con_put(stderr, "  o = 上書き, r = 別名保存, s = 処理中止 [s]: ");
+    con_put(stderr, CLI_ASK_EXISTS);
     fflush(stderr);
     if (!con_read_line(answer, sizeof answer)) return WS_CANCEL;
     if (answer[0] == 'o' || answer[0] == 'O') return WS_YES;
@@ -52,7 +53,7 @@ int ask_conflict() {
 
 int ask_yes_no() {
     char answer[16];
-    con_put(stderr, "  y = はい, n = いいえ [n]: ");
+    con_put(stderr, CLI_ASK_YES_NO);
     fflush(stderr);
     if (!con_read_line(answer, sizeof answer)) return WS_NO;
     return (answer[0] == 'y' || answer[0] == 'Y') ? WS_YES : WS_NO;
@@ -65,14 +66,14 @@ int on_box(void *, const char *text, const char *caption, WsBoxKind kind) {
     switch (kind) {
     case WS_BOX_CONFLICT:
         if (side.ask) return ask_conflict();
-        con_put(stderr, "zelko: 端末がないため処理を中止します (--overwrite か --rename で指定できます)\n");
+        con_put(stderr, CLI_EXISTS_NO_TERMINAL);
         return WS_CANCEL;
     case WS_BOX_YESNO_QUESTION:
     case WS_BOX_YESNO_DEFNO:
     case WS_BOX_YESNO_WARNING:
     case WS_BOX_YESNO_PLAIN:
         if (side.ask) return ask_yes_no();
-        con_put(stderr, "zelko: 端末がないため「いいえ」として続けます\n");
+        con_put(stderr, CLI_YESNO_NO_TERMINAL);
         return WS_NO;
     default:
         return WS_OK;

@@ -31,7 +31,7 @@ bool flush_window(PfFile *out, const unsigned char *win, uint32_t have, uint64_t
 void entry_stream_begin(EntryStream *s, const unsigned char random[BLOCK]) {
     uint32_t words[8];
     load_block(random, words);
-    kagikazusakusei(words, s->key, s->invkey, 2);
+    kagikazusakusei(words, s->key, s->invkey, KEY_DECRYPT);
     memcpy(s->chain, words, sizeof s->chain);
 }
 

@@ -18,7 +18,7 @@ bool entry_begin(EntryWriter *e, PfFile *out) {
     // The seed moves on from every value a random block was drawn from, so no later entry of
     // the run (even after this one is abandoned) draws the same block.
     seed_step();
-    kagikazusakusei(e->random, e->key, unused_invkey, 1);
+    kagikazusakusei(e->random, e->key, unused_invkey, KEY_ENCRYPT);
     memcpy(e->chain, e->random, sizeof e->chain);
     unsigned char bytes[BLOCK];
     store_block(e->random, bytes);

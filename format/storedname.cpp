@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "platform/platform.h"
+#include "texts/messages.h"
 
 namespace {
 
@@ -48,18 +49,18 @@ bool is_device_name(const char *comp, size_t len) {
 // (a leading '\', "\\", a trailing '\') are refused, and so is one ending in a dot or a space:
 // the system drops those characters, so ".", "..", "... " and "a." never name what they seem to.
 const char *component_problem(const char *comp, size_t len, bool first) {
-    if (len == 0) return first ? "絶対パスです" : "空のフォルダ名を含みます";
-    if (len == 2 && comp[0] == '.' && comp[1] == '.') return "「..」を含みます";
+    if (len == 0) return first ? MSG_NAME_ABSOLUTE : MSG_NAME_EMPTY_FOLDER;
+    if (len == 2 && comp[0] == '.' && comp[1] == '.') return MSG_NAME_DOTDOT;
     char last = comp[len - 1];
-    if (last == '.' || last == ' ') return "末尾が「.」か空白の名前を含みます";
-    if (is_device_name(comp, len)) return "デバイス名を含みます";
+    if (last == '.' || last == ' ') return MSG_NAME_TRAILING_DOT;
+    if (is_device_name(comp, len)) return MSG_NAME_DEVICE;
     return nullptr;
 }
 
 const char *char_problem(unsigned char c) {
-    if (c < 0x20) return "制御文字を含みます";
-    if (c == ':') return "「:」を含みます (ドライブ名か代替データストリーム)";
-    return "Windows の名前に使えない文字を含みます";
+    if (c < 0x20) return MSG_NAME_CONTROL;
+    if (c == ':') return MSG_NAME_COLON;
+    return MSG_NAME_BAD_CHAR;
 }
 
 // Checks the NUL-terminated name byte by byte, stepping over double-byte characters.
@@ -74,7 +75,7 @@ const char *name_problem(const char *name) {
             comp = name + i + 1;
             i++;
         } else if (pf_is_lead_byte(c)) {
-            if (!is_trail_byte((unsigned char)name[i + 1])) return "Shift-JIS として正しくありません";
+            if (!is_trail_byte((unsigned char)name[i + 1])) return MSG_NAME_BAD_SJIS;
             i += 2;
         } else if (is_forbidden_char(c)) {
             return char_problem(c);
@@ -93,9 +94,9 @@ bool storedname_ok(const char *name) {
 
 const char *storedname_problem(const unsigned char *name, uint32_t name_length) {
     // The writer counts the NUL in name_length; a name whose NUL is missing is not a name.
-    if (name_length > PF_MAX_PATH) return "長すぎます";
-    if (name_length < 2 || name[0] == 0) return "空です";
-    if (!memchr(name, 0, name_length)) return "NUL で終わっていません";
+    if (name_length > PF_MAX_PATH) return MSG_NAME_TOO_LONG;
+    if (name_length < 2 || name[0] == 0) return MSG_NAME_EMPTY;
+    if (!memchr(name, 0, name_length)) return MSG_NAME_UNTERMINATED;
     return name_problem((const char *)name);
 }
 

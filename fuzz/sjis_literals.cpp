@@ -3,6 +3,8 @@
 // Clang has no -fexec-charset=CP932, so this gives the fuzzed code the very bytes the GCC builds
 // put in their literals. u8, u, U and L literals and comments are copied unchanged.
 //   sjis_literals IN OUT
+//   sjis_literals --check FILE...   fails naming each file that holds such a literal (the
+//                                   sources the fuzz build compiles as they stand)
 #include <errno.h>
 #include <iconv.h>
 #include <stdio.h>
@@ -129,9 +131,37 @@ bool convert(iconv_t cd, const std::string &s, std::string *out, size_t *bad) {
     return true;
 }
 
+// Every file given must convert to itself: a non-ASCII literal there would reach the fuzzed code
+// as UTF-8 bytes instead of the shipped Shift-JIS ones.
+int check(int count, char **paths, iconv_t cd) {
+    int found = 0;
+    for (int i = 0; i < count; i++) {
+        std::string src, dst;
+        size_t bad = 0;
+        if (!read_all(paths[i], &src)) {
+            fprintf(stderr, "sjis_literals: cannot read %s: %s\n", paths[i], strerror(errno));
+            found++;
+        } else if (!convert(cd, src, &dst, &bad) || dst != src) {
+            fprintf(stderr, "%s: a non-ASCII literal outside texts/messages.cpp\n", paths[i]);
+            found++;
+        }
+    }
+    return found ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
+    if (argc >= 2 && strcmp(argv[1], "--check") == 0) {
+        iconv_t cd = iconv_open("CP932", "UTF-8");
+        if (cd == (iconv_t)-1) {
+            fprintf(stderr, "sjis_literals: no UTF-8 to CP932 conversion\n");
+            return 1;
+        }
+        int rc = check(argc - 2, argv + 2, cd);
+        iconv_close(cd);
+        return rc;
+    }
     if (argc != 3) {
         fprintf(stderr, "usage: sjis_literals IN OUT\n");
         return 2;

@@ -10,6 +10,7 @@
 #include "platform/winside.h"
 #include "settings/options.h"
 #include "jobs/wipe.h"
+#include "texts/messages.h"
 
 // Points `filepath` and `filename` at the listed member `rel`.
 static bool member_begin(const char *rel) {
@@ -55,10 +56,10 @@ bool bundle_write() {
     if (!names_storable()) return false;
     if (!zelkofilemeisakusei(archivefilepath, archivefilepath, filename, 1)) return false;
     if (!output_begin(archivefilepath, tmp, &out)) {
-        ws_box("ファイルオープンに失敗", archivefilepath, WS_BOX_WARNING);
+        ws_box(MSG_OPEN_FAILED, archivefilepath, WS_BOX_WARNING);
         return false;
     }
-    if (extflag == 3) zelkopre(&out);
+    if (extflag == EXT_EXE) zelkopre(&out);
     for (p = memory2; *p && stopbutton != 1 && whole; p += strlen(p) + 1)
         whole = member_write(p, tmp, &out, zelkofolder);
     for (p = memory; *p && stopbutton != 1; p += strlen(p) + 1) {

@@ -16,6 +16,7 @@
 #include "platform/winside.h"
 #include "settings/options.h"
 #include "jobs/wipe.h"
+#include "texts/messages.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ void refused_name(const EntryHead *e) {
     memcpy(name, e->name, length);
     name[length] = '\0';   // a name without its NUL ends here
     char text[sizeof failreason];
-    snprintf(text, sizeof text, "格納名を拒否しました (%s)", why ? why : "パスが長すぎます");
+    snprintf(text, sizeof text, MSG_NAME_REFUSED_FORMAT, why ? why : MSG_PATH_TOO_LONG);
     set_failreason(name, text);
 }
 
@@ -77,8 +78,8 @@ bool path_ready(const Job *job, const char *path, bool folder) {
     pf_clear_error();
     EntryPath r = entry_make_path(job->outdir, path, folder);
     if (r == PATH_LINK) {
-        set_failreason(path, "リンクを通しては書き込みません");
-        ws_box("リンク(シンボリックリンクやジャンクション)を通しては書き込みません", path,
+        set_failreason(path, MSG_NO_WRITE_THROUGH_LINK);
+        ws_box(MSG_LINK_IN_PATH, path,
                WS_BOX_WARNING);
     } else if (r != PATH_READY) {
         set_failreason_system(path);
@@ -99,8 +100,7 @@ EntryResult restore_file(Job *job, PfFile *in, EntryStream *s, const EntryHead *
     // A body that is not read still counts its blocks, in one step whatever size it declares.
     uint64_t n = entry_blocks(e->h);
     if (strcmp(path, job->container) == 0) {
-        ws_box("ファイル名と復号ファイル名が一致しています。\nファイル名を変更して下さい。",
-               "復号化できません", WS_BOX_WARNING);
+        ws_box(MSG_SAME_NAME, MSG_CANNOT_DECRYPT, WS_BOX_WARNING);
         passwordflag++;
         nprogress_skip(n);
         return failed();
@@ -109,17 +109,18 @@ EntryResult restore_file(Job *job, PfFile *in, EntryStream *s, const EntryHead *
         nprogress_skip(n);
         return failed();
     }
-    if (filenamesyori(path, 2) == 0) {   // stop, already counted
+    if (filenamesyori(path, CONFLICT_DECRYPTOR) == 0) {   // stop, already counted
         nprogress_skip(n);
         return ENTRY_FAILED;
     }
     char temp[PF_MAX_PATH];
-    char title[PF_MAX_PATH + 16] = "復号化 ";
+    char title[PF_MAX_PATH + 16];
     PfFile out;
     PfTimes times;
     bool ok;
     // An output that cannot be created fails at once, before any of its body is read.
     if (!output_begin(path, temp, &out)) return failed();
+    pf_strcpy(title, sizeof title, MSG_TITLE_DECRYPT);
     pf_strcat(title, sizeof title, job->shown);
     ws_title(title);
     pf_clear_error();
@@ -128,7 +129,7 @@ EntryResult restore_file(Job *job, PfFile *in, EntryStream *s, const EntryHead *
     if (!ok) {
         // A write the system refused says why; a short read is a container cut short.
         set_failreason_system(path);
-        if (stopbutton != 1) set_failreason(path, "ファイルが途中で切れているか壊れています");
+        if (stopbutton != 1) set_failreason(path, MSG_CONTAINER_BROKEN);
         zelkosyuuryou(in, &out, temp);
         return ENTRY_FAILED;
     }
@@ -156,7 +157,7 @@ EntryResult restore_entry(Job *job, PfFile *in) {
     // Every short read of the head fails: nothing is taken from unset bytes.
     EntryHead e;
     EntryHeadResult head = entry_read_head(in, &s, MAX_SIZE_HIGH, &e, &HOOKS);
-    if (head == HEAD_CUT) set_failreason(job->container, "ファイルが途中で切れています");
+    if (head == HEAD_CUT) set_failreason(job->container, MSG_CONTAINER_CUT);
     if (head != HEAD_READ) return failed();
     char path[PF_MAX_PATH];
     if (!storedname_join(job->outdir, e.name, e.h[HDR_NAME_LENGTH], path)) {
@@ -186,7 +187,7 @@ void fukugousyori() {
     }
     if (!pf_open(&in, job.container, PF_OPEN_READ)) {
         set_failreason_system(job.container);
-        ws_box("ファイルオープンに失敗", job.container, WS_BOX_WARNING);
+        ws_box(MSG_OPEN_FAILED, job.container, WS_BOX_WARNING);
         stopflag++;
         return;
     }

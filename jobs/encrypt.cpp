@@ -16,11 +16,10 @@
 #include "platform/winside.h"
 #include "settings/options.h"
 #include "jobs/wipe.h"
+#include "texts/messages.h"
 
 namespace {
 
-const char OPEN_FAILED[] = "ファイルオープンに失敗";
-const char SOURCE_CHANGED[] = "読み込み中にファイルが変更されたため中止します";
 
 void ticks(uint32_t n) {
     for (uint32_t i = 0; i < n; i++) nprogresssyori();
@@ -126,19 +125,19 @@ bool write_entry(const char *outpath, PfFile *out, PfTimes *times) {
     pf_clear_error();
     bool ok = pf_seek_end(out);
     if (!ok) goto fail;
-    snprintf(title, sizeof title, "暗号化 %s", filename);
+    snprintf(title, sizeof title, MSG_TITLE_ENCRYPT_FORMAT, filename);
     ws_title(title);
     if (!pf_open(&in, filepath, PF_OPEN_READ)) {
-        ws_box(OPEN_FAILED, filepath, WS_BOX_WARNING);
+        ws_box(MSG_OPEN_FAILED, filepath, WS_BOX_WARNING);
         goto fail;
     }
     if (!entry_begin(&e, out)) goto fail;
     if (!pf_size(&in, &size)) {
-        ws_box("ファイルに異常があるため中止します", filepath, WS_BOX_WARNING);
+        ws_box(MSG_SOURCE_FAULTY, filepath, WS_BOX_WARNING);
         goto fail;
     }
     if ((size >> 32) > MAX_SIZE_HIGH) {
-        ws_box("ファイルの大きさが128GByte以上のため\n処理できません。", filepath, WS_BOX_WARNING);
+        ws_box(MSG_SOURCE_TOO_BIG, filepath, WS_BOX_WARNING);
         goto fail;
     }
     attributes = pf_get_attributes(filepath);
@@ -150,7 +149,7 @@ bool write_entry(const char *outpath, PfFile *out, PfTimes *times) {
     if (!ok) goto fail;
     ok = assyukuflag == 1 ? write_compressed(&e, &in, out, size) : write_stored(&e, &in, out, size);
     if (stopbutton != 1 && !source_unchanged(&in, size, times)) {
-        ws_box(SOURCE_CHANGED, filepath, WS_BOX_WARNING);
+        ws_box(MSG_SOURCE_CHANGED, filepath, WS_BOX_WARNING);
         ok = false;
     }
     if (!ok) goto fail;
@@ -178,9 +177,9 @@ bool storedname_screen(const char *name, const char *path) {
     size_t n = strlen(name);
     const char *why = n < PF_MAX_PATH
                           ? storedname_problem((const unsigned char *)name, (uint32_t)n + 1)
-                          : "長すぎます";
+                          : MSG_NAME_TOO_LONG;
     set_failreason(name, why);
-    ws_box("Windows で使えない名前のため暗号化しません (復号化できなくなります)", path,
+    ws_box(MSG_NAME_UNUSABLE, path,
            WS_BOX_WARNING);
     stopflag++;
     return false;
@@ -213,7 +212,7 @@ bool zelkopre(PfFile *out) {
     uint32_t length = 0;
     PfFile exe;
     if (!stubimage_locate(zelkoexe, &offset, &length) || !pf_open(&exe, zelkoexe, PF_OPEN_READ)) {
-        ws_box(OPEN_FAILED, zelkoexe, WS_BOX_WARNING);
+        ws_box(MSG_OPEN_FAILED, zelkoexe, WS_BOX_WARNING);
         pf_close(out);   // an .exe without its stub could not decrypt itself: no output at all
         return false;
     }
@@ -242,7 +241,7 @@ void zelkosyori() {
     PfFile out;
     PfTimes times;
     if (!pf_exists(filepath)) {
-        ws_box(OPEN_FAILED, filepath, WS_BOX_WARNING);
+        ws_box(MSG_OPEN_FAILED, filepath, WS_BOX_WARNING);
         stopflag++;
         return;
     }
@@ -262,7 +261,7 @@ void zelkosyori() {
         stopflag++;
         return;
     }
-    if (extflag == 3) zelkopre(&out);
+    if (extflag == EXT_EXE) zelkopre(&out);
     if (!write_entry(temp, &out, &times)) return;
     if (timestampflag == 1) pf_set_times(&out, &times);
     if (!output_commit(temp, target, &out)) return;

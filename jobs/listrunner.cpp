@@ -12,6 +12,7 @@
 #include "platform/winside.h"
 #include "settings/options.h"
 #include "jobs/wipe.h"
+#include "texts/messages.h"
 
 static const char *next_name(const char *p) { return p + strlen(p) + 1; }
 
@@ -43,7 +44,7 @@ static void run_files(int mode) {
 static void wipe_sources(const char *bundlepath) {
     for (const char *p = memory; *p; p = next_name(p)) {
         if (!list_item_path(filepath, p) || pf_name_compare(filepath, bundlepath) == 0) continue;
-        ws_title("削除中");
+        ws_title(MSG_TITLE_WIPING);
         if (!filesakujyo(filepath, WIPE_QUIET)) wipekept++;
     }
 }

@@ -9,12 +9,13 @@
 #include "platform/platform.h"
 #include "platform/winside.h"
 #include "settings/options.h"
+#include "texts/messages.h"
 
 namespace {
 
 const char *new_extension() {
-    if (extflag == 1) return ".zel";
-    if (extflag == 2) return ".bmp";
+    if (extflag == EXT_ZEL) return ".zel";
+    if (extflag == EXT_BMP) return ".bmp";
     return ".exe";
 }
 
@@ -93,11 +94,11 @@ int zelkofilemeisakusei(const char *input, char *output, char *name, int mode) {
     pf_strcpy(output, PF_MAX_PATH, out);
     // A random name is always free, so only a name of our own choosing can be taken.
     if (fileflag == 1) return 1;
-    return filenamesyori(output, 1) != 0 ? 1 : 0;
+    return filenamesyori(output, CONFLICT_ENCRYPTOR) != CONFLICT_STOP ? 1 : 0;
 }
 
 int filenamesyori(char *path, int mode) {
-    if (!pf_exists(path)) return 3;
+    if (!pf_exists(path)) return CONFLICT_NONE;
     char drive[PF_MAX_PATH], dir[PF_MAX_PATH], base[PF_MAX_PATH], ext[PF_MAX_PATH];
     pf_splitpath(path, drive, dir, base, ext);
     char stem[PF_MAX_PATH], caption[PF_MAX_PATH];
@@ -105,23 +106,22 @@ int filenamesyori(char *path, int mode) {
         !pf_strcat(stem, sizeof stem, base) || !pf_strcpy(caption, sizeof caption, base) ||
         !pf_strcat(caption, sizeof caption, ext)) {
         stopflag++;   // cannot happen for a path of at most 260 bytes; fail the item if it does
-        return 0;
+        return CONFLICT_STOP;
     }
 
     uint32_t attributes = pf_get_attributes(path);
     bool readonly = attributes != PF_INVALID_ATTRIBUTES && (attributes & PF_ATTR_READONLY);
-    const char *text = readonly ? "同名の読み込み専用ファイルが既に存在します。どう処理しますか。"
-                                : "同名のファイルが既に存在します。どう処理しますか。";
+    const char *text = readonly ? MSG_EXISTS_READONLY : MSG_EXISTS;
     int answer = ws_box(text, caption, WS_BOX_CONFLICT);
     // Overwriting leaves the existing file untouched here: the writers replace it only once
     // the new output is complete, so a failed job never costs the old file.
-    if (answer == WS_YES) return 1;
+    if (answer == WS_YES) return CONFLICT_OVERWRITE;
     if (answer == WS_NO) {
-        if (numbered_name(path, stem, ext)) return 2;
+        if (numbered_name(path, stem, ext)) return CONFLICT_NEW_NAME;
         stopflag++;   // no free numbered name fits in 260 bytes: this item fails, the job goes on
-        return 0;
+        return CONFLICT_STOP;
     }
     stopflag++;
     stopbutton = 1;
-    return 0;
+    return CONFLICT_STOP;
 }

@@ -5,6 +5,14 @@
 // the input's name with extension into `name`. `input` and `output` may be the same buffer.
 // Returns 1 when the output path is ready, 0 when the item is to be skipped (already counted).
 int zelkofilemeisakusei(const char *input, char *output, char *name, int mode);
-// Resolves a conflict at `path` (mode 1: encryptor, 2: decryptor): 0 stop, 1 overwrite,
-// 2 a new free name is now in `path`, 3 no conflict.
+// Who asks filenamesyori about a name conflict.
+enum ConflictSide { CONFLICT_ENCRYPTOR = 1, CONFLICT_DECRYPTOR = 2 };
+// filenamesyori's answers.
+enum ConflictResult {
+    CONFLICT_STOP = 0,        // the item is not written (already counted)
+    CONFLICT_OVERWRITE = 1,
+    CONFLICT_NEW_NAME = 2,    // a new free name is now in `path`
+    CONFLICT_NONE = 3,        // nothing at `path`
+};
+// Resolves a conflict at `path` for the ConflictSide `mode`; returns a ConflictResult.
 int filenamesyori(char *path, int mode);

@@ -8,6 +8,7 @@
 #include "jobs/progress_skip.h"
 #include "platform/platform.h"
 #include "platform/winside.h"
+#include "texts/messages.h"
 
 uint32_t nprogress;
 uint32_t kaisuu;
@@ -39,7 +40,7 @@ void nprogresssyori() {
     if (count > 99) return;
     count++;
     char text[16];
-    snprintf(text, sizeof text, "%3d％", static_cast<int>(count));
+    snprintf(text, sizeof text, MSG_PERCENT_FORMAT, static_cast<int>(count));
     ws_progress(count, text);
     kaisuu = 0;
 }

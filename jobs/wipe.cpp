@@ -9,6 +9,7 @@
 #include "jobs/progress.h"
 #include "platform/winside.h"
 #include "settings/options.h"
+#include "texts/messages.h"
 
 namespace {
 
@@ -65,10 +66,10 @@ int wipe_pass(const char *path) {
 // overwritten, and a file with other hard links would lose its data under names nobody chose.
 const char *wipe_refusal(const char *path, uint32_t attributes) {
     if (attributes & PF_ATTR_REPARSE_POINT)
-        return "リンク(シンボリックリンクやジャンクション)なので消去しません。リンク先も消去しません";
+        return MSG_WIPE_LINK;
     uint32_t names = pf_link_count(path);
-    if (names > 1) return "他の名前(ハードリンク)からも使われているファイルなので消去しません";
-    if (names == 0) return "ファイルオープンに失敗";
+    if (names > 1) return MSG_WIPE_HARD_LINKED;
+    if (names == 0) return MSG_OPEN_FAILED;
     return nullptr;
 }
 
@@ -95,9 +96,9 @@ int filesakujyo(const char *path, int mode) {
         return 0;
     }
     if (attributes & PF_ATTR_READONLY) {
-        if (ws_box("読み込み専用ファイルですが、消去してもよいですか", path, WS_BOX_YESNO_DEFNO) !=
+        if (ws_box(MSG_WIPE_READONLY_ASK, path, WS_BOX_YESNO_DEFNO) !=
             WS_YES) {
-            set_failreason(path, "読み込み専用ファイルのため消去しませんでした");
+            set_failreason(path, MSG_WIPE_READONLY_KEPT);
             return 0;
         }
         pf_set_attributes(path, PF_ATTR_NORMAL);

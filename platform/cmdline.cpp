@@ -4,9 +4,9 @@
 
 #include <string.h>
 
-int CutCommandLine(const char *src, char *dst, int *pos) {
+CutResult CutCommandLine(const char *src, char *dst, int *pos) {
     int last = static_cast<int>(strlen(src)) - 1;
-    if (*pos > last) return 0;
+    if (*pos > last) return CUT_END;
     memset(dst, 0, PF_MAX_PATH);
     bool quoted = false;
     int len = 0;   // bytes of the token, also those that did not fit
@@ -35,7 +35,7 @@ int CutCommandLine(const char *src, char *dst, int *pos) {
     // A token cut to fit would name some other file: it is dropped whole.
     if (len > PF_MAX_PATH - 1) {
         memset(dst, 0, PF_MAX_PATH);
-        return 2;
+        return CUT_TOO_LONG;
     }
-    return 1;
+    return CUT_TOKEN;
 }

@@ -4,6 +4,11 @@
 #include "platform/platform.h"
 
 // Copies the next blank-separated, optionally quoted token of `src` from byte offset *pos into
-// `dst` (PF_MAX_PATH bytes) and advances *pos. Returns 1 for a token, 0 when nothing is left, and
-// 2 for a token too long for a path: it is consumed and `dst` is left empty (never cut).
-int CutCommandLine(const char *src, char *dst, int *pos);
+// `dst` (PF_MAX_PATH bytes) and advances *pos.
+enum CutResult {
+    CUT_END = 0,        // nothing left
+    CUT_TOKEN = 1,      // `dst` holds the token
+    CUT_TOO_LONG = 2,   // longer than a path: consumed, `dst` left empty (never cut)
+    CUT_UNMAPPED = 3,   // (wide command line only) no Shift-JIS form: consumed, `dst` left empty
+};
+CutResult CutCommandLine(const char *src, char *dst, int *pos);

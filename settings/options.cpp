@@ -2,7 +2,7 @@
 #include "settings/options.h"
 
 int asakujyoflag, fsakujyoflag, randomflag = 1, folderflag, fileflag, openflag, endflag;
-int extflag = 1, kakuninflag, zenmenflag, assyukuflag, archiveflag, timestampflag;
+int extflag = EXT_ZEL, kakuninflag, zenmenflag, assyukuflag, archiveflag, timestampflag;
 int threadflag;
 int kanrenflag, okuruflag;
 char inifilepath[PF_MAX_PATH];
@@ -15,5 +15,5 @@ void options_default() {
     kanrenflag = okuruflag = 0;
     threadflag = 0;
     randomflag = 1;
-    extflag = 1;
+    extflag = EXT_ZEL;
 }

@@ -12,7 +12,9 @@ extern int folderflag;     // 1: outputs go below the program's folder
 extern int fileflag;       // 1: random output names
 extern int openflag;       // 1: open a decrypted file with its associated program
 extern int endflag;        // 1: quit after a job
-extern int extflag;        // 1 ".zel", 2 ".bmp", 3 ".exe"
+// The encryptor's output kind; the settings file stores the number as one digit.
+enum ExtFlag { EXT_ZEL = 1, EXT_BMP = 2, EXT_EXE = 3 };
+extern int extflag;        // an ExtFlag: 1 ".zel", 2 ".bmp", 3 ".exe"
 extern int kakuninflag;    // 1: passwords shown in plain text
 extern int zenmenflag;     // 1: main window topmost
 extern int assyukuflag;    // 1: compress bodies

@@ -7,6 +7,7 @@
 
 #include "platform/platform.h"
 #include "settings/options.h"
+#include "texts/messages.h"
 
 namespace {
 
@@ -14,7 +15,6 @@ const char KEY_EXT[] = ".zel";
 const char KEY_TYPE[] = "zelkofile";
 const char KEY_COMMAND[] = "zelkofile\\shell\\open\\command";
 const char KEY_ICON[] = "zelkofile\\DefaultIcon";
-const char TYPE_NAME[] = "Zelko ファイル";
 
 // Reads the default value of `subkey` into the zeroed `buf`; a missing value reads as "".
 void read_default(const char *subkey, char *buf, uint32_t size) {
@@ -41,7 +41,7 @@ int regkakikomi() {
     read_default(KEY_COMMAND, buf, sizeof buf);
     if (strcmp(buf, command) != 0) {
         // The type name is (re)written only together with the command.
-        SetRegStringValueEx(reg_classes_root, KEY_TYPE, "", TYPE_NAME);
+        SetRegStringValueEx(reg_classes_root, KEY_TYPE, "", MSG_TYPE_NAME);
         SetRegStringValueEx(reg_classes_root, KEY_COMMAND, "", command);
         changed = 1;
     }

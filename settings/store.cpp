@@ -8,6 +8,7 @@
 #include "platform/winside.h"
 #include "settings/options.h"
 #include "settings/shell.h"
+#include "texts/messages.h"
 
 void (*settei_topmost_hook)(int topmost) = nullptr;
 
@@ -47,9 +48,6 @@ const Option OPTIONS[] = {
     {"timestampflag", &timestampflag, "0", SAVE_LAST},
 };
 
-const char ZERO_PASS_TEXT[] =
-    "乱数の書き込みを0回に設定するとファイルが復元される危険があります\nよろしいですか";
-const char ZERO_PASS_CAPTION[] = "確認";
 
 // Profile access. Without a settings path every read gives its default and writes do nothing
 // (an empty file name would make the system pick a file of its own).
@@ -125,7 +123,7 @@ int setteikakikomi(const char *passtext) {
     char pass[2] = {passtext && passtext[0] ? passtext[0] : '0', 0};
     int passes = Val(pass);
     if (passes == 0 && randomflag != 0 &&
-        ws_box(ZERO_PASS_TEXT, ZERO_PASS_CAPTION, WS_BOX_YESNO_WARNING) != WS_YES)
+        ws_box(MSG_ZERO_PASS, MSG_CONFIRM_CAPTION, WS_BOX_YESNO_WARNING) != WS_YES)
         return 0;
     randomflag = passes;
 

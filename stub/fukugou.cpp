@@ -8,6 +8,8 @@
 #include "format/storedname.h"
 #include "format/tempfile.h"
 #include "format/entry.h"
+#include "stub/messages.h"
+#include "texts/messages.h"
 
 namespace {
 
@@ -32,9 +34,7 @@ int overwrite_agreed(const char *path, const char *name) {
     uint32_t a = pf_get_attributes(path);
     if (a == PF_INVALID_ATTRIBUTES) return ENTRY_NEXT;
     if (a & PF_ATTR_DIRECTORY) return FUKUGOU_ERROR;
-    const char *text = (a & PF_ATTR_READONLY)
-                           ? "読み込み専用ファイルが既に存在します。上書きしますか。"
-                           : "ファイルが既に存在します。上書きしますか。";
+    const char *text = (a & PF_ATTR_READONLY) ? STUB_EXISTS_READONLY : STUB_EXISTS;
     return MessageBoxA(hMainWnd, text, name, MB_YESNO) == IDYES ? ENTRY_NEXT : FUKUGOU_DECLINED;
 }
 
@@ -53,9 +53,7 @@ bool put_in_place(PfFile *out, const char *temp, const char *target, const uint3
 // only once complete: a failure removes the partial file and leaves an existing target as it was.
 int restore_file(Payload *p, EntryStream *s, const EntryHead *e, const char *path) {
     if (strcmp(path, filepath) == 0) {
-        MessageBoxA(hMainWnd,
-                    "ファイル名と復号ファイル名が一致しています。ファイル名を変更して下さい。",
-                    "復号化できません", MB_OK);
+        MessageBoxA(hMainWnd, STUB_SAME_NAME, MSG_CANNOT_DECRYPT, MB_OK);
         return FUKUGOU_OWNNAME;
     }
     // Every folder on the way is made here, and none of them (nor the file's name) may be a link.
@@ -109,7 +107,7 @@ int fukugoumain() {
     uint64_t size = 0;
     int code = FUKUGOU_FAILED;
     if (!pf_open(&p.in, filepath, PF_OPEN_READ)) {
-        MessageBoxA(hMainWnd, "ファイルオープンに失敗", filepath, MB_OK | MB_ICONWARNING);
+        MessageBoxA(hMainWnd, MSG_OPEN_FAILED, filepath, MB_OK | MB_ICONWARNING);
         return FUKUGOU_FAILED;
     }
     // An image length that the file cannot hold means the headers were not ours: no container.

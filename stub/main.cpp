@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "platform/win32/font_win32.h"
+#include "stub/messages.h"
 
 char filepath[PF_MAX_PATH];
 char drive[PF_MAX_PATH], dir[PF_MAX_PATH], filename[PF_MAX_PATH], ext[PF_MAX_PATH];
@@ -55,9 +56,9 @@ void init_common_controls() {
 }
 
 void create_fonts() {
-    hFont_MainWnd = sjis_font(14, 400, "ＭＳ ゴシック");
-    hFont_IniWnd = sjis_font(14, 400, "ＭＳ Pゴシック");
-    hFont_ZELKO = sjis_font(20, 600, "ＭＳ ゴシック");
+    hFont_MainWnd = sjis_font(14, 400, STUB_FONT_GOTHIC);
+    hFont_IniWnd = sjis_font(14, 400, STUB_FONT_PGOTHIC);
+    hFont_ZELKO = sjis_font(20, 600, STUB_FONT_GOTHIC);
     h3DFaceBrush = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
 }
 
@@ -68,7 +69,7 @@ void take_own_path() {
     char token[PF_MAX_PATH];
     int pos = 0;
     uint32_t a = PF_INVALID_ATTRIBUTES;
-    if (CutCommandLine(GetCommandLineA(), token, &pos) == 1) a = pf_get_attributes(token);
+    if (CutCommandLine(GetCommandLineA(), token, &pos) == CUT_TOKEN) a = pf_get_attributes(token);
     if (a == PF_INVALID_ATTRIBUTES || (a & PF_ATTR_DIRECTORY)) {
         DWORD n = GetModuleFileNameA(NULL, token, sizeof token);
         if (n == 0 || n >= sizeof token) token[0] = '\0';

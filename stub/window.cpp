@@ -9,6 +9,7 @@
 #include "cipher/password.h"
 #include "platform/win32/font_win32.h"
 #include "jobs/progress_skip.h"
+#include "stub/messages.h"
 
 int kakuninflag = 0;
 uint32_t kaisuu, count;
@@ -29,14 +30,14 @@ struct ControlSpec {
 const DWORD PASSBOX = WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL;
 // Creation order is the Tab order: "確認", the password box, "復号化".
 const ControlSpec CONTROLS[] = {
-    {ID_LABEL, "STATIC", "パスワード入力（半角 8～64文字，全角 4～32文字）", WS_CHILD | WS_VISIBLE,
+    {ID_LABEL, "STATIC", STUB_PASSWORD_LABEL, WS_CHILD | WS_VISIBLE,
      0, 52, 6, 328, 16, &hFont_IniWnd},
-    {ID_SHOWPASS, "BUTTON", "確認",
+    {ID_SHOWPASS, "BUTTON", STUB_SHOW_PASSWORD,
      WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX | BS_PUSHLIKE, 0, 6, 3, 40, 20,
      &hFont_MainWnd},
     {ID_PASSWORD, "EDIT", "", PASSBOX | ES_PASSWORD, WS_EX_CLIENTEDGE, 6, 25, 455, 17,
      &hFont_MainWnd},
-    {ID_DECRYPT, "BUTTON", "復号化", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 16, 50,
+    {ID_DECRYPT, "BUTTON", STUB_DECRYPT, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 16, 50,
      74, 28, &hFont_ZELKO},
     {ID_PROGRESS, PROGRESS_CLASSA, "", WS_CHILD | WS_VISIBLE, WS_EX_STATICEDGE, 106, 56, 300, 14,
      &hFont_MainWnd},
@@ -80,15 +81,15 @@ void MainWnd_Close() {
 void show_result(int code) {
     switch (code) {
     case FUKUGOU_DONE:
-        SetWindowTextA(hCount, "完了");
+        SetWindowTextA(hCount, STUB_DONE);
         break;
     case FUKUGOU_FAILED:
-        MessageBoxA(hMainWnd, "パスワードが違うのでは？", "復号処理失敗", MB_OK);
-        SetWindowTextA(hCount, "失敗");
+        MessageBoxA(hMainWnd, STUB_WRONG_PASSWORD, STUB_WRONG_PASSWORD_CAPTION, MB_OK);
+        SetWindowTextA(hCount, STUB_FAILED);
         break;
     case FUKUGOU_ERROR:
-        MessageBoxA(hMainWnd, "復号処理の途中でエラーが発生しました", "復号処理中止", MB_OK);
-        SetWindowTextA(hCount, "失敗");
+        MessageBoxA(hMainWnd, STUB_BROKEN, STUB_BROKEN_CAPTION, MB_OK);
+        SetWindowTextA(hCount, STUB_FAILED);
         break;
     default:   // the own name and a declined overwrite were answered by their own boxes
         break;
@@ -121,7 +122,7 @@ int passwordget() {
     GetDlgItemTextA(hMainWnd, ID_PASSWORD, text, sizeof text);
     int ok = passwordcheck(text, "", true, &message) != 0;
     SecureZeroMemory(text, sizeof text);
-    if (!ok) MessageBoxA(hMainWnd, message, "注意", MB_OK | MB_ICONINFORMATION);
+    if (!ok) MessageBoxA(hMainWnd, message, STUB_NOTICE, MB_OK | MB_ICONINFORMATION);
     return ok;
 }
 
@@ -150,7 +151,7 @@ void MainWnd_CommandButton2_Click() {
 
 void MainWnd_EditBox1_Change() {
     if (GetKeyState(VK_CAPITAL) & 1)
-        MessageBoxA(hMainWnd, "解除して下さい。", "Caps Lockキー がオンになっています。", MB_OK);
+        MessageBoxA(hMainWnd, STUB_CAPSLOCK_OFF, STUB_CAPSLOCK_ON, MB_OK);
 }
 
 // The box is made anew in its new style; it keeps its text and its place in the Tab order.
@@ -183,7 +184,7 @@ void nprogresssyori(uint32_t nprogress) {
     if (count > 99) return;
     count++;
     char text[16];
-    wsprintfA(text, "%3u％", static_cast<unsigned>(count));
+    wsprintfA(text, STUB_PERCENT_FORMAT, static_cast<unsigned>(count));
     SetWindowTextA(hCount, text);
     SendMessageA(hProgBar, PBM_STEPIT, 0, 0);
     kaisuu = 0;

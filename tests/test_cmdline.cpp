@@ -13,8 +13,8 @@ std::vector<std::string> tokens(const std::string &line) {
     std::vector<std::string> out;
     char dst[PF_MAX_PATH];
     int pos = 0, r;
-    while ((r = CutCommandLine(line.c_str(), dst, &pos)) != 0)
-        out.push_back(r == 2 ? "<refused>" : std::string(dst));
+    while ((r = CutCommandLine(line.c_str(), dst, &pos)) != CUT_END)
+        out.push_back(r == CUT_TOO_LONG ? "<refused>" : std::string(dst));
     return out;
 }
 

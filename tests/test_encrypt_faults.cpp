@@ -7,10 +7,6 @@
 #include <string>
 #include <vector>
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
 #include "jobs/encrypt.h"
 #include "jobs/encrypt.h"
 #include "format/format.h"
@@ -153,34 +149,7 @@ void append_line(const std::string &path) {
 }
 #endif
 
-// The last-write time moved on by a second, through a handle of its own. On Windows only the
-// attributes can be reached while the job holds the file; that is what this uses.
-void touch_later(const std::string &path) {
-#ifdef _WIN32
-    HANDLE h = CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
-                           OPEN_EXISTING, 0, NULL);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE) << GetLastError();
-    FILETIME c, a, w;
-    ASSERT_TRUE(GetFileTime(h, &c, &a, &w));
-    ULARGE_INTEGER t;
-    t.LowPart = w.dwLowDateTime;
-    t.HighPart = w.dwHighDateTime;
-    t.QuadPart += 10000000;
-    w.dwLowDateTime = t.LowPart;
-    w.dwHighDateTime = t.HighPart;
-    EXPECT_TRUE(SetFileTime(h, &c, &a, &w));
-    CloseHandle(h);
-#else
-    PfFile f;
-    PfTimes t;
-    ASSERT_TRUE(pf_open(&f, path.c_str(), PF_OPEN_WRITE_EXISTING));
-    ASSERT_TRUE(pf_get_times(&f, &t));
-    t.write += 10000000;
-    EXPECT_TRUE(pf_set_times(&f, &t));
-    pf_close(&f);
-#endif
-}
+void touch_later(const std::string &path) { ASSERT_TRUE(write_time_one_second_later(path)); }
 
 // A source that changes while it is read is never stored as it was nor wiped: the output is
 // discarded, the item fails with a message, and the changed source stays.

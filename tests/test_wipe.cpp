@@ -182,16 +182,18 @@ TEST_F(Wipe, Faults) {
 // One pass covers the whole length in 64-bit arithmetic: at 128 GiB and beyond, the number of
 // chunks no longer fits in 32 bits of blocks.
 TEST(WipeLayout, CoversTheWholeLength) {
+    // Sizes in chunks, 32-byte blocks and tail bytes; CHUNK is the wipe's write size.
+    const uint64_t C = CHUNK, B = BLOCK, BIG = 1ull << 37;   // BIG: 128 GiB
     struct Case {
         uint64_t size, groups;
         uint32_t rest, tail;
     } cases[] = {
         {0, 0, 0, 0},
-        {4096 + 33, 1, 1, 1},
-        {(1ull << 37) - 1, (1ull << 25) - 1, 127, 31},
-        {1ull << 37, 1ull << 25, 0, 0},
-        {(1ull << 37) + 4096 + 64 + 5, (1ull << 25) + 1, 2, 5},
-        {1ull << 40, 1ull << 28, 0, 0},
+        {C + B + 1, 1, 1, 1},
+        {BIG - 1, BIG / C - 1, (uint32_t)(C / B - 1), 31},
+        {BIG, BIG / C, 0, 0},
+        {BIG + C + 2 * B + 5, BIG / C + 1, 2, 5},
+        {1ull << 40, (1ull << 40) / C, 0, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.size);

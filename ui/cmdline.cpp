@@ -6,12 +6,14 @@
 #include <string.h>
 #include <wchar.h>
 
+#include "jobs/driver.h"
 #include "jobs/filelist.h"
 #include "jobs/jobstate.h"
 #include "jobs/progress.h"
 #include "platform/win32/names_win32.h"
-#include "ui/windowside.h"
 #include "platform/winside.h"
+#include "ui/messages.h"
+#include "ui/windowside.h"
 
 namespace {
 
@@ -51,24 +53,6 @@ void refused_show(const Refused *r) {
     if (r->count > 0) refused_names_box(r->names);
 }
 
-// Starts a new selection: empty lists and counts, no first item yet.
-void selection_reset() {
-    list_reset();
-    count = 0;
-    archivefilepath[0] = 0;
-}
-
-// Takes `filepath` into the selection; the first item also fixes `folder` and `archivefilepath`.
-void selection_add(int index) {
-    if (index == 0) {
-        foldersakusei();
-        pf_strcpy(archivefilepath, sizeof archivefilepath, filepath);
-    }
-    foldersyori();
-}
-
-void selection_decide_mode() { zelfileflag = (zelfilesuu > 0 && filesuu == 0) ? 1 : 0; }
-
 void show_status() {
     char text[PF_MAX_PATH + 64];
     selection_status_text(text, sizeof text);
@@ -81,7 +65,7 @@ void selection_status_text(char *out, size_t size) {
     char name[PF_MAX_PATH], ext[PF_MAX_PATH];
     pf_splitpath(archivefilepath, nullptr, nullptr, name, ext);
     uint32_t total = filesuu + zelfilesuu;
-    if (total > 1) snprintf(out, size, "%s%s ・・・%5u個のﾌｧｲﾙ", name, ext, total);
+    if (total > 1) snprintf(out, size, UI_SELECTION_SUMMARY, name, ext, total);
     else snprintf(out, size, "%s%s", name, ext);
 }
 
@@ -127,18 +111,17 @@ CutResult CutCommandLineW(const wchar_t *src, char *dst, int *pos, char *shown, 
 
 void refused_names_box(const char *names) {
     char text[1200];
-    snprintf(text, sizeof text, "次の名前は Shift-JIS で表せないため処理しません:\n%s", names);
-    ws_box(text, "注意", WS_BOX_WARNING);
+    snprintf(text, sizeof text, UI_NAMES_UNMAPPED, names);
+    ws_box(text, UI_NOTICE, WS_BOX_WARNING);
 }
 
 void MainWnd_CommandLine() {
     int pos = 0;
     char token[PF_MAX_PATH], shown[PF_MAX_PATH];
     CutCommandLineW(commandline, token, &pos, shown, sizeof shown);   // the program itself
-    selection_reset();
+    selection_begin();
     Refused refused;
     refused_reset(&refused);
-    int items = 0;
     CutResult r;
     while ((r = CutCommandLineW(commandline, token, &pos, shown, sizeof shown)) != CUT_END) {
         if (r == CUT_TOO_LONG) continue;   // longer than any path: refused rather than cut
@@ -146,10 +129,9 @@ void MainWnd_CommandLine() {
             refused_add(&refused, shown);
             continue;
         }
-        pf_strcpy(filepath, sizeof filepath, token);
-        selection_add(items++);
+        selection_add(token);
     }
-    selection_decide_mode();
+    int items = selection_end();
     HWND decrypt = GetDlgItem(hMainWnd, ID_DECRYPT);
     if (zelfileflag) {
         SendMessageA(decrypt, WM_SETFONT, (WPARAM)hFont_ZELKO, 0);
@@ -175,11 +157,10 @@ void MainWnd_DropFiles(HDROP hDrop) {
     syori = stopflag = 0;
     openzelflag = 0;
     dragflag = 1;
-    selection_reset();
+    selection_begin();
     Refused refused;
     refused_reset(&refused);
     UINT n = DragQueryFileW(hDrop, 0xFFFFFFFF, NULL, 0);
-    int items = 0;
     for (UINT i = 0; i < n; i++) {
         // The wide name, taken only in its exact Shift-JIS form: the ANSI one may be a best-fit
         // name of another file. A name that does not fit in a path buffer is refused, never cut.
@@ -194,9 +175,9 @@ void MainWnd_DropFiles(HDROP hDrop) {
             refused_add(&refused, shown);
         }
         if (r != PFW_NAME_OK) continue;
-        selection_add(items++);
+        selection_add(filepath);
     }
-    selection_decide_mode();
+    selection_end();
     decrypt_button_font(zelfileflag ? hFont_ZELKO : hFont_zelko);
     EnableWindow(GetDlgItem(hMainWnd, ID_PASS2), !zelfileflag);
     EnableWindow(GetDlgItem(hMainWnd, ID_ENCRYPT), !zelfileflag);

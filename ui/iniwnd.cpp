@@ -10,6 +10,7 @@
 #include "platform/winside.h"
 #include "settings/options.h"
 #include "settings/store.h"
+#include "ui/messages.h"
 
 namespace {
 
@@ -24,28 +25,28 @@ const DWORD CHOICE = BS_AUTORADIOBUTTON;
 const DWORD PUSH = BS_PUSHBUTTON | WS_TABSTOP;
 // Creation order is the Tab order. The pass-count box's text is set from `randomflag`.
 const IniControl INI_CONTROLS[] = {
-    {ID_INI_ASAKUJYO, "BUTTON", "暗号化後に元のファイルを消去", CHECK, 0, 12, 11, 250, 22},
-    {ID_INI_FSAKUJYO, "BUTTON", "復号化後に元のファイルを消去", CHECK, 0, 12, 42, 250, 22},
-    {ID_INI_PASSLABEL, "STATIC", "ファイル消去時に乱数を　　　回書き込む", 0, 0, 12, 73, 258, 22},
+    {ID_INI_ASAKUJYO, "BUTTON", UI_INI_WIPE_AFTER_ENCRYPT, CHECK, 0, 12, 11, 250, 22},
+    {ID_INI_FSAKUJYO, "BUTTON", UI_INI_WIPE_AFTER_DECRYPT, CHECK, 0, 12, 42, 250, 22},
+    {ID_INI_PASSLABEL, "STATIC", UI_INI_PASSES, 0, 0, 12, 73, 258, 22},
     {ID_INI_PASSCOUNT, "EDIT", "", ES_NUMBER | WS_TABSTOP, WS_EX_CLIENTEDGE, 160, 73, 16, 16},
-    {ID_INI_FOLDER, "BUTTON", "ファイルを「Zelko」があるフォルダに作る", CHECK, 0, 12, 104, 258, 22},
-    {ID_INI_FILE, "BUTTON", "暗号ファイル名をでたらめにつける", CHECK, 0, 12, 135, 252, 22},
-    {ID_INI_OPEN, "BUTTON", "復号化後にファイルを関連付けで実行", CHECK, 0, 12, 166, 258, 22},
-    {ID_INI_END, "BUTTON", "処理終了後に「Zelko」を終了する", CHECK, 0, 12, 197, 250, 22},
-    {ID_INI_ASSYUKU, "BUTTON", "暗号化時に圧縮する", CHECK, 0, 12, 228, 250, 22},
-    {ID_INI_ARCHIVE, "BUTTON", "暗号化時にファイルを１つにまとめる", CHECK, 0, 12, 259, 250, 22},
-    {ID_INI_TIMESTAMP, "BUTTON", "暗号化ﾌｧｲﾙのFileTimeを元と同じにする", CHECK, 0, 12, 290, 258, 22},
-    {ID_INI_EXTLABEL, "STATIC", "拡張子選択", 0, 0, 12, 322, 80, 19},
-    {ID_INI_EXTNOTE, "STATIC", "（exe は、自己復号実行ファイルで出力）", 0, 0, 12, 347, 252, 22},
+    {ID_INI_FOLDER, "BUTTON", UI_INI_OWN_FOLDER, CHECK, 0, 12, 104, 258, 22},
+    {ID_INI_FILE, "BUTTON", UI_INI_RANDOM_NAME, CHECK, 0, 12, 135, 252, 22},
+    {ID_INI_OPEN, "BUTTON", UI_INI_OPEN_AFTER, CHECK, 0, 12, 166, 258, 22},
+    {ID_INI_END, "BUTTON", UI_INI_QUIT_AFTER, CHECK, 0, 12, 197, 250, 22},
+    {ID_INI_ASSYUKU, "BUTTON", UI_INI_COMPRESS, CHECK, 0, 12, 228, 250, 22},
+    {ID_INI_ARCHIVE, "BUTTON", UI_INI_BUNDLE, CHECK, 0, 12, 259, 250, 22},
+    {ID_INI_TIMESTAMP, "BUTTON", UI_INI_KEEP_TIMES, CHECK, 0, 12, 290, 258, 22},
+    {ID_INI_EXTLABEL, "STATIC", UI_INI_EXTENSION, 0, 0, 12, 322, 80, 19},
+    {ID_INI_EXTNOTE, "STATIC", UI_INI_EXE_NOTE, 0, 0, 12, 347, 252, 22},
     {ID_INI_ZEL, "BUTTON", "zel", CHOICE, 0, 100, 321, 50, 22},
     {ID_INI_BMP, "BUTTON", "bmp", CHOICE, 0, 158, 321, 50, 22},
     {ID_INI_EXE, "BUTTON", "exe", CHOICE, 0, 216, 321, 50, 22},
-    {ID_INI_KANREN, "BUTTON", "拡張子zelを「Zelko」に関連付ける", CHECK, 0, 12, 373, 252, 22},
-    {ID_INI_OKURU, "BUTTON", "「送る」メニューに「Zelko」を登録する", CHECK, 0, 12, 404, 252, 22},
-    {ID_INI_ZENMEN, "BUTTON", "「Zelko」のウィンドウを最前面に置く", CHECK, 0, 12, 435, 252, 22},
-    {ID_INI_SAVE, "BUTTON", "設定保存", PUSH, 0, 15, 467, 75, 26},
-    {ID_INI_CANCEL, "BUTTON", "キャンセル", PUSH, 0, 105, 467, 75, 26},
-    {ID_INI_HELP, "BUTTON", "ヘルプ", PUSH, 0, 195, 467, 75, 26},
+    {ID_INI_KANREN, "BUTTON", UI_INI_ASSOCIATE, CHECK, 0, 12, 373, 252, 22},
+    {ID_INI_OKURU, "BUTTON", UI_INI_SEND_TO, CHECK, 0, 12, 404, 252, 22},
+    {ID_INI_ZENMEN, "BUTTON", UI_INI_TOPMOST, CHECK, 0, 12, 435, 252, 22},
+    {ID_INI_SAVE, "BUTTON", UI_INI_SAVE, PUSH, 0, 15, 467, 75, 26},
+    {ID_INI_CANCEL, "BUTTON", UI_INI_CANCEL, PUSH, 0, 105, 467, 75, 26},
+    {ID_INI_HELP, "BUTTON", UI_INI_HELP, PUSH, 0, 195, 467, 75, 26},
 };
 
 // Each check box and the option it flips.
@@ -111,8 +112,8 @@ void IniWnd_Check_Click(int id) {
 // A choice changes `extflag` only from another valid choice: a stored value outside 1 to 3
 // stays as it is.
 void IniWnd_Choice_Click(int id) {
-    int want = id - ID_INI_ZEL + 1;
-    if (extflag != want && extflag >= 1 && extflag <= 3) extflag = want;
+    int want = id - ID_INI_ZEL + EXT_ZEL;
+    if (extflag != want && extflag >= EXT_ZEL && extflag <= EXT_EXE) extflag = want;
 }
 
 void IniWnd_Command(HWND hwnd, int id, int code) {
@@ -139,7 +140,7 @@ void MainWnd_CommandButton3_Click() {
     int x = wp.rcNormalPosition.left + dpi_scaled(90);
     int y = wp.rcNormalPosition.top - dpi_scaled(135);
     if (y < 0) y = 0;
-    HWND w = CreateWindowExA(0, "NORMALDLG", "動作設定", WS_CAPTION | WS_SYSMENU, x, y,
+    HWND w = CreateWindowExA(0, "NORMALDLG", UI_SETTINGS, WS_CAPTION | WS_SYSMENU, x, y,
                              dpi_scaled(290), dpi_scaled(541), hMainWnd, NULL,
                              GetModuleHandleA(NULL), NULL);
     if (!w) return;
@@ -184,7 +185,7 @@ LRESULT CALLBACK IniWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 void intIniWnd() {
     for (const CheckBinding &b : INI_CHECKS)
         SendDlgItemMessageA(hIniWnd, b.id, BM_SETCHECK, *b.flag ? BST_CHECKED : BST_UNCHECKED, 0);
-    int choice = extflag == 1 ? ID_INI_ZEL : extflag == 2 ? ID_INI_BMP : ID_INI_EXE;
+    int choice = extflag == EXT_ZEL ? ID_INI_ZEL : extflag == EXT_BMP ? ID_INI_BMP : ID_INI_EXE;
     SendDlgItemMessageA(hIniWnd, choice, BM_SETCHECK, BST_CHECKED, 0);
 }
 
@@ -199,5 +200,5 @@ void help() {
     HINSTANCE r = NULL;   // a path that does not fit counts as a failure
     if (pf_strcpy(path, sizeof path, applidir) && pf_strcat(path, sizeof path, "Zelko.chm"))
         r = ShellExecuteA(hIniWnd, "Open", path, applidir, NULL, SW_SHOWNORMAL);
-    if ((INT_PTR)r <= 32) MessageBoxA(hIniWnd, "ヘルプを開けません", "失敗", MB_OK);
+    if ((INT_PTR)r <= 32) MessageBoxA(hIniWnd, UI_NO_HELP, UI_FAILED, MB_OK);
 }

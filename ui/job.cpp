@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include "cipher/password.h"
+#include "jobs/driver.h"
 #include "jobs/encrypt.h"
 #include "jobs/filelist.h"
 #include "jobs/jobstate.h"
@@ -18,6 +19,8 @@
 #include "ui/windowside.h"
 #include "platform/winside.h"
 #include "settings/options.h"
+#include "texts/messages.h"
+#include "ui/messages.h"
 #include "jobs/wipe.h"
 
 namespace {
@@ -26,10 +29,6 @@ namespace {
 const int JOB_LOCKED[] = {ID_PASS1, ID_PASS2, ID_ENCRYPT, ID_DECRYPT, ID_SETTINGS,
                           ID_ERASE, ID_DIGEST, ID_SHOWPASS, 0};
 const int JOB_BUTTONS[] = {ID_ENCRYPT, ID_DECRYPT, 0};
-
-const char FILTER_ALL[] = "すべてのファイル(*.*)\0*\0";
-const char FILTER_ZEL[] = "Zelko ファイル(*.zel)\0*.zel\0すべてのファイル(*.*)\0*\0";
-const char FILTER_BMP[] = "画像 ファイル(*.bmp)\0*.bmp\0すべてのファイル(*.*)\0*\0";
 
 void enable_controls(const int *ids, BOOL on) {
     for (; *ids; ids++) EnableWindow(GetDlgItem(hMainWnd, *ids), on);
@@ -60,31 +59,21 @@ void store_fingerprint(uint32_t f) {
 // The warning for a password other than last time's; true when the user goes on.
 bool fingerprint_accepted(uint32_t f, uint32_t s) {
     if (s == 0 || s == f) return true;
-    return ws_box("このパスワードで続けますか？", "前回のパスワードと異なっています",
+    return ws_box(UI_SAME_PASSWORD_QUESTION, UI_PASSWORD_DIFFERS,
                   WS_BOX_YESNO_QUESTION) == WS_YES;
 }
 
-void job_start(uint32_t blocks, const char *filter) {
-    syori = stopflag = 0;
+void job_start(int mode, const char *filter) {
+    job_counters_reset();
     stopbutton = 0;
-    passwordflag = 0;
-    nprogress = blocks / 100;
-    kaisuu = 0;
+    progress_start_selection(mode);
     ofn.lpstrFilter = filter;
 }
 
 void job_run(int mode) {
     siyoufuka();
     buttonsyori(mode);
-    SetWindowTextA(hCount, "完了");
-}
-
-// The outputs' sources are wiped after the work: the progress total covers those passes too.
-uint32_t progress_factor(int mode) {
-    if (mode == JOB_ENCRYPT && asakujyoflag == 1) return randomflag + 1;
-    if (mode == JOB_DECRYPT && fsakujyoflag == 1) return randomflag + 1;
-    if (mode == JOB_ERASE) return randomflag;
-    return 1;
+    SetWindowTextA(hCount, UI_DONE);
 }
 
 bool list_has_names() { return memory && memory[0] != 0; }
@@ -133,11 +122,10 @@ bool choose_file() {
 }
 
 // One file chosen in the open-file dialog; cancel does nothing.
-void dialog_job(int mode, uint32_t factor) {
+void dialog_job(int mode) {
     filepath[0] = 0;
     if (!choose_file()) return;
-    nprogressget();
-    nprogress *= factor;
+    progress_start_file(mode);
     SetDlgItemTextA(hMainWnd, ID_STATUS, filepath);
     foldersakusei();
     if (mode == JOB_ENCRYPT) {
@@ -151,49 +139,19 @@ void dialog_job(int mode, uint32_t factor) {
     }
 }
 
-const char *job_verb(int mode) {
-    return mode == JOB_ENCRYPT ? "暗号化" : mode == JOB_DECRYPT ? "復号化" : "消去";
-}
-
-// Files of an encrypt job that were not done. Counted from the selection; a job whose source
-// was not the selection (more done than selected) reports its failures instead.
-uint32_t encrypt_not_done() {
-    uint32_t total = filesuu + zelfilesuu;
-    return total > syori ? total - syori : stopflag;
-}
-
-const char *failure_text(int mode) {
-    if (mode == JOB_ENCRYPT) return "暗号化に失敗しました。";
-    if (mode == JOB_DECRYPT) return "ﾊﾟｽﾜｰﾄﾞが違うか,Zelkoのﾌｧｲﾙでないか,ﾌｧｲﾙが壊れているのでは？";
-    return "ﾌｧｲﾙが壊れているのでは？";
-}
-
 // The job's counters as one line in the status field; failures sound the asterisk.
 void result_line(int mode) {
     char text[256];
-    bool beep = false;
-    const char *verb = job_verb(mode);
-    if (syori > 0 && stopflag == 0) {
-        snprintf(text, sizeof text, "%5u個のファイルを%sしました。", syori, verb);
-    } else if (syori > 0 && (mode != JOB_ENCRYPT || archiveflag == 0)) {
-        uint32_t failed = mode == JOB_ENCRYPT ? encrypt_not_done() : stopflag;
-        snprintf(text, sizeof text, "%5u個のファイルの%sに成功\n%5u個のファイルの%sを中止", syori,
-                 verb, failed, verb);
-    } else if (stopflag > 0 && (mode != JOB_DECRYPT || passwordflag == 0)) {
-        beep = !stopbutton;
-        snprintf(text, sizeof text, "%s", stopbutton ? "処理を中止しました。" : failure_text(mode));
-    } else {
-        beep = true;
-        snprintf(text, sizeof text, "%s", "やり直して下さい。");
-    }
+    JobCounts c = counts_read(mode);
+    result_text(mode, c, RESULT_STATUS_LINE, text, sizeof text);
     SetDlgItemTextA(hMainWnd, ID_STATUS, text);
-    if (beep) MessageBeep(MB_ICONASTERISK);
+    if (result_is_failure(result_kind(mode, c))) MessageBeep(MB_ICONASTERISK);
 }
 
 // Opens the file just decrypted with its application; the next encrypt job re-encrypts it.
 void open_decrypted() {
     HINSTANCE r = ShellExecuteA(hMainWnd, "Open", filepath, NULL, applidir, SW_SHOWNORMAL);
-    if ((INT_PTR)r <= 32) ws_box("ファイルを開けません", "失敗", WS_BOX_PLAIN);
+    if ((INT_PTR)r <= 32) ws_box(UI_CANNOT_OPEN, UI_FAILED, WS_BOX_PLAIN);
     openzelflag = 1;
     char text[PF_MAX_PATH];
     name_and_ext(filepath, text, sizeof text);
@@ -213,12 +171,12 @@ void encrypt_job() {
     uint32_t f = hash();
     uint32_t s = stored_fingerprint();
     if (used == 1 && (s == 0 || s != f)) {
-        ws_box("パスワードは2箇所とも入力してください。", "確認", WS_BOX_INFO);
+        ws_box(UI_PASSWORD_TWICE, MSG_CONFIRM_CAPTION, WS_BOX_INFO);
         editbox = editbox == 1 ? 2 : 1;
         return;
     }
     if (!fingerprint_accepted(f, s) || closepending) return;
-    job_start(fileblock, FILTER_ALL);
+    job_start(JOB_ENCRYPT, UI_ALL_FILES_FILTER);
     job_run(JOB_ENCRYPT);
     if (syori > 0) store_fingerprint(f);
     result_line(JOB_ENCRYPT);
@@ -230,7 +188,7 @@ void decrypt_job() {
     if (!passwordget()) return;
     uint32_t f = hash();
     if (!fingerprint_accepted(f, stored_fingerprint()) || closepending) return;
-    job_start(fileblock + zelfileblock, extflag == 1 ? FILTER_ZEL : FILTER_BMP);
+    job_start(JOB_DECRYPT, extflag == EXT_ZEL ? UI_ZEL_FILES_FILTER : UI_BMP_FILES_FILTER);
     job_run(JOB_DECRYPT);
     if (syori > 0) store_fingerprint(f);
     result_line(JOB_DECRYPT);
@@ -244,10 +202,10 @@ void decrypt_job() {
 }
 
 void erase_job() {
-    if (ws_box("消去したファイルは復元できなくなります。よろしいですか？", "ファイル消去",
+    if (ws_box(UI_ERASE_QUESTION, UI_ERASE_CAPTION,
                WS_BOX_YESNO_DEFNO) != WS_YES || closepending)
         return;
-    job_start(fileblock + zelfileblock, FILTER_ALL);
+    job_start(JOB_ERASE, UI_ALL_FILES_FILTER);
     job_run(JOB_ERASE);
     result_line(JOB_ERASE);
     siyouka();
@@ -273,26 +231,22 @@ void MainWnd_CommandButton2_Click() { guarded(decrypt_job); }
 void MainWnd_CommandButton4_Click() { guarded(erase_job); }
 
 void buttonsyori(int mode) {
-    uint32_t factor = progress_factor(mode);
     if (mode == JOB_ENCRYPT && openzelflag == 1) {
-        nprogressget();
-        nprogress *= factor;
+        progress_start_file(mode);
         zelkosyori();
         openzelflag = 0;
     } else if (dragflag == 0 && list_has_names()) {
         // The command line's selection serves one job.
         dragflag = 1;
-        nprogress *= factor;
         zelkofukugou(mode);
     } else if (handle && memory) {
         // Each drop serves one job.
         openzelflag = 0;
-        nprogress *= factor;
         zelkofukugou(mode);
         DragFinish(handle);
         handle = NULL;
     } else {
-        dialog_job(mode, factor);
+        dialog_job(mode);
     }
 }
 
@@ -304,7 +258,7 @@ void siyoufuka() {
     SendMessageA(hProgBar, PBM_SETSTEP, 1, 0);
     SendMessageA(hProgBar, PBM_SETPOS, 0, 0);
     hCount = child(0, "STATIC", "", SS_RIGHT, 335, 5, 50, 14, ID_PERCENT, hFont_MainWnd);
-    child(0, "BUTTON", "中止", BS_PUSHBUTTON, 388, 0, 73, 24, ID_STOP, hFont_DOUSA);
+    child(0, "BUTTON", UI_STOP_BUTTON, BS_PUSHBUTTON, 388, 0, 73, 24, ID_STOP, hFont_DOUSA);
     enable_controls(JOB_LOCKED, FALSE);
 }
 

@@ -13,6 +13,8 @@
 #include "ui/windowside.h"
 #include "platform/winside.h"
 #include "settings/options.h"
+#include "texts/messages.h"
+#include "ui/messages.h"
 
 namespace {
 
@@ -23,7 +25,7 @@ void read_box(int id, char (&text)[PASSWORD_FIELD_MAX + 1]) {
 }
 
 void capslock_warning(const char *caption) {
-    if (GetKeyState(VK_CAPITAL) & 1) ws_box("解除して下さい。", caption, WS_BOX_PLAIN);
+    if (GetKeyState(VK_CAPITAL) & 1) ws_box(UI_CAPSLOCK_OFF, caption, WS_BOX_PLAIN);
 }
 
 }  // namespace
@@ -35,12 +37,12 @@ int passwordget() {
     if (!zelfileflag) read_box(ID_PASS2, second);
     const char *message = nullptr;
     int used = passwordcheck(first, second, zelfileflag != 0, &message);
-    if (used == 0) ws_box(message, "確認", WS_BOX_INFO);
+    if (used == 0) ws_box(message, MSG_CONFIRM_CAPTION, WS_BOX_INFO);
     return used;
 }
 
 void MainWnd_EditBox1_Change() {
-    capslock_warning("Caps Lockキーがオンになっています。");
+    capslock_warning(UI_CAPSLOCK_ON);
     char text[PASSWORD_FIELD_MAX + 1];
     read_box(ID_PASS1, text);
     const char *meter = "";
@@ -48,7 +50,7 @@ void MainWnd_EditBox1_Change() {
     SetDlgItemTextA(hMainWnd, ID_LABEL, meter);
 }
 
-void MainWnd_EditBox2_Change() { capslock_warning("Caps Lockキーがオンになっています"); }
+void MainWnd_EditBox2_Change() { capslock_warning(UI_CAPSLOCK_ON_SECOND); }
 
 void MainWnd_CheckBox0_Click(HWND hwnd) {
     char first[PASSWORD_FIELD_MAX + 1], second[PASSWORD_FIELD_MAX + 1];
@@ -65,12 +67,12 @@ void MainWnd_CheckBox0_Click(HWND hwnd) {
 
 void MainWnd_CommandButton5_Click() {
     if (archivefilepath[0] == 0) {
-        ws_box("ファイルが選択されていません", "注意", WS_BOX_PLAIN);
+        ws_box(UI_NO_FILE, UI_NOTICE, WS_BOX_PLAIN);
         return;
     }
     char text[50] = {};
     if (digest_text(archivefilepath, text) != 0) {
-        ws_box("エラーが発生しました", "失敗", WS_BOX_PLAIN);
+        ws_box(UI_ERROR, UI_FAILED, WS_BOX_PLAIN);
         return;
     }
     SetDlgItemTextA(hMainWnd, ID_PASS1, text);

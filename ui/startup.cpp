@@ -14,6 +14,7 @@
 #include "ui/windowside.h"
 #include "settings/options.h"
 #include "settings/store.h"
+#include "ui/messages.h"
 
 const char MAINWND_TITLE[] = "Zelko ver.1.95";
 
@@ -38,11 +39,11 @@ struct FontSpec {
     const char *face;
 };
 const FontSpec FONTS[] = {
-    {&hFont_MainWnd, 14, 400, "ＭＳ ゴシック"},
-    {&hFont_ZELKO, 20, 600, "ＭＳ ゴシック"},
-    {&hFont_zelko, 20, 100, "ＭＳ ゴシック"},
-    {&hFont_DOUSA, 16, 500, "ＭＳ ゴシック"},
-    {&hFont_IniWnd, 14, 400, "ＭＳ Pゴシック"},
+    {&hFont_MainWnd, 14, 400, UI_FONT_GOTHIC},
+    {&hFont_ZELKO, 20, 600, UI_FONT_GOTHIC},
+    {&hFont_zelko, 20, 100, UI_FONT_GOTHIC},
+    {&hFont_DOUSA, 16, 500, UI_FONT_GOTHIC},
+    {&hFont_IniWnd, 14, 400, UI_FONT_PGOTHIC},
 };
 
 struct ControlSpec {
@@ -56,16 +57,16 @@ const DWORD PUSH = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
 const DWORD PASSBOX = WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_LEFT;
 // Creation order is the Tab order.
 const ControlSpec MAIN_CONTROLS[] = {
-    {ID_LABEL, "STATIC", "ﾊﾟｽﾜｰﾄﾞ入力(半角 8～64文字,全角 4～32文字)", WS_CHILD | WS_VISIBLE, 0,
+    {ID_LABEL, "STATIC", UI_PASSWORD_LABEL, WS_CHILD | WS_VISIBLE, 0,
      85, 6, 305, 16, &hFont_MainWnd},
-    {ID_ENCRYPT, "BUTTON", "暗号化", PUSH, 0, 6, 72, 74, 28, &hFont_ZELKO},
-    {ID_DECRYPT, "BUTTON", "復号化", PUSH, 0, 90, 72, 74, 28, nullptr},
-    {ID_ERASE, "BUTTON", "ﾌｧｲﾙ消去", PUSH, 0, 388, 74, 73, 24, &hFont_DOUSA},
+    {ID_ENCRYPT, "BUTTON", UI_ENCRYPT, PUSH, 0, 6, 72, 74, 28, &hFont_ZELKO},
+    {ID_DECRYPT, "BUTTON", UI_DECRYPT, PUSH, 0, 90, 72, 74, 28, nullptr},
+    {ID_ERASE, "BUTTON", UI_ERASE, PUSH, 0, 388, 74, 73, 24, &hFont_DOUSA},
     {ID_STATUS, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 172, 72, 210, 28, &hFont_IniWnd},
-    {ID_SETTINGS, "BUTTON", "動作設定", PUSH, 0, 388, 0, 73, 24, &hFont_DOUSA},
-    {ID_SHOWPASS, "BUTTON", "確認", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX | BS_PUSHLIKE,
+    {ID_SETTINGS, "BUTTON", UI_SETTINGS, PUSH, 0, 388, 0, 73, 24, &hFont_DOUSA},
+    {ID_SHOWPASS, "BUTTON", UI_SHOW_PASSWORD, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX | BS_PUSHLIKE,
      0, 6, 3, 36, 20, &hFont_MainWnd},
-    {ID_DIGEST, "BUTTON", "作成", PUSH, 0, 45, 3, 36, 20, &hFont_MainWnd},
+    {ID_DIGEST, "BUTTON", UI_DIGEST, PUSH, 0, 45, 3, 36, 20, &hFont_MainWnd},
     {ID_PASS1, "EDIT", "", PASSBOX, WS_EX_CLIENTEDGE, 6, 25, 455, 17, &hFont_MainWnd},
     {ID_PASS2, "EDIT", "", PASSBOX, WS_EX_CLIENTEDGE, 6, 48, 455, 17, &hFont_MainWnd},
 };
@@ -104,15 +105,14 @@ void register_class(const char *name, WNDPROC proc) {
 }
 
 void prepare_ofn() {
-    static const char all_files[] = "すべてのファイル(*.*)\0*\0";
     memset(&ofn, 0, sizeof ofn);
     ofn.lStructSize = OPENFILENAME_SIZE_VERSION_400A;   // 76 bytes: the classic layout
     ofn.hwndOwner = GetDesktopWindow();
-    ofn.lpstrFilter = all_files;
+    ofn.lpstrFilter = UI_ALL_FILES_FILTER;
     ofn.nFilterIndex = 1;
     ofn.lpstrFile = filepath;
     ofn.nMaxFile = PF_MAX_PATH;
-    ofn.lpstrTitle = "ファイルを選択";
+    ofn.lpstrTitle = UI_CHOOSE_FILE;
     ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
 }
 
@@ -145,7 +145,7 @@ HWND initial_from(const char *program, const wchar_t *cmdline) {
     // Every random block comes from this seed: without the system's random source the program
     // would make guessable keys, so it refuses to start before touching anything.
     if (!seed_at_start()) {
-        MessageBoxA(NULL, "乱数を取得できないため起動できません", MAINWND_TITLE, MB_OK | MB_ICONSTOP);
+        MessageBoxA(NULL, UI_NO_RANDOM, MAINWND_TITLE, MB_OK | MB_ICONSTOP);
         return NULL;
     }
     commandline = cmdline ? cmdline : L"";

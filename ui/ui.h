@@ -108,12 +108,7 @@ void help();
 
 // The command line's next token, by CutCommandLine's rules (blanks separate, quotes group), read
 // from the wide command line and converted to Shift-JIS exactly into `dst` (PF_MAX_PATH bytes).
-enum CutResult {
-    CUT_END,        // nothing left
-    CUT_TOKEN,      // `dst` holds the token
-    CUT_TOO_LONG,   // longer than a path: consumed, `dst` left empty (never cut)
-    CUT_UNMAPPED,   // no Shift-JIS form: consumed, `dst` left empty, `shown` names it
-};
+// CUT_UNMAPPED leaves `shown` naming it.
 CutResult CutCommandLineW(const wchar_t *src, char *dst, int *pos, char *shown, size_t shown_size);
 // One box naming the items (Shift-JIS text, one per line) refused for want of a Shift-JIS form.
 void refused_names_box(const char *names);

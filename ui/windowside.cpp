@@ -4,6 +4,7 @@
 #include <commctrl.h>
 
 #include "platform/winside.h"
+#include "ui/messages.h"
 
 HWND hMainWnd;
 HWND hProgBar;
@@ -66,9 +67,9 @@ LRESULT CALLBACK MsgBoxHookProc(int code, WPARAM wParam, LPARAM lParam) {
     // or a command), and by then its buttons exist.
     if (code == HCBT_ACTIVATE) {
         HWND box = reinterpret_cast<HWND>(wParam);
-        SetDlgItemTextA(box, IDYES, "上書き");
-        SetDlgItemTextA(box, IDNO, "別名保存");
-        SetDlgItemTextA(box, IDCANCEL, "処理中止");
+        SetDlgItemTextA(box, IDYES, UI_OVERWRITE);
+        SetDlgItemTextA(box, IDNO, UI_SAVE_AS);
+        SetDlgItemTextA(box, IDCANCEL, UI_STOP);
     }
     return CallNextHookEx(hook, code, wParam, lParam);
 }

@@ -37,6 +37,9 @@ bool write_random_file(const std::string &path, size_t n, uint32_t seed);
 // A file's times, read through a file opened for reading / set through one opened for writing.
 bool get_file_times(const std::string &path, PfTimes *t);
 bool set_file_times(const std::string &path, const PfTimes &t);
+// Moves the file's last-write time on by a second through a handle of its own. On Windows only
+// the attributes are opened, which a running job holding the file still allows.
+bool write_time_one_second_later(const std::string &path);
 // Removes the folder `dir` (ending in '\') and everything in it, read-only items included.
 bool remove_tree(const std::string &dir);
 // True when this Windows program runs under Wine, which keeps no creation time on Linux file

@@ -32,6 +32,7 @@
 #include "jobs/decrypt.h"
 #include "platform/platform.h"
 #include "settings/options.h"
+#include "stub/controls.h"
 #include "tests/support/fs.h"
 #include "tests/support/links.h"
 #include "tests/support/scripted_window.h"
@@ -230,13 +231,13 @@ public:
     // answered, the controls usable again, and the counter showing `result` when one is given.
     bool decrypt(const std::string &password, size_t nboxes, const char *result) {
         watcher_->forget();
-        SendMessageA(item(1002), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(password.c_str()));
-        SendMessageA(item(1005), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("-"));
-        PostMessageA(item(1001), BM_CLICK, 0, 0);
+        SendMessageA(item(ID_PASSWORD), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(password.c_str()));
+        SendMessageA(item(ID_COUNTER), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("-"));
+        PostMessageA(item(ID_DECRYPT), BM_CLICK, 0, 0);
         return wait_until([&] {
-            return watcher_->answered() >= nboxes && IsWindowEnabled(item(1002)) &&
-                   IsWindowEnabled(item(1001)) && IsWindowEnabled(item(1006)) &&
-                   (result == nullptr || text_of(item(1005)) == result);
+            return watcher_->answered() >= nboxes && IsWindowEnabled(item(ID_PASSWORD)) &&
+                   IsWindowEnabled(item(ID_DECRYPT)) && IsWindowEnabled(item(ID_SHOWPASS)) &&
+                   (result == nullptr || text_of(item(ID_COUNTER)) == result);
         });
     }
 
@@ -554,16 +555,16 @@ TEST_F(StubTest, WrongPasswordIsToldAndTheWindowStaysForAnotherTry) {
     EXPECT_EQ(listing(dir), only_exe);
 
     // "確認" makes the box anew in plain text with the same text, and back.
-    HWND box = run.item(1002);
+    HWND box = run.item(ID_PASSWORD);
     SendMessageA(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(PASSWORD));
-    PostMessageA(run.item(1006), BM_CLICK, 0, 0);
-    ASSERT_TRUE(wait_until([&] { return run.item(1002) != box && run.item(1002) != NULL; }));
-    EXPECT_EQ(GetWindowLongA(run.item(1002), GWL_STYLE) & ES_PASSWORD, 0);
-    EXPECT_EQ(text_of(run.item(1002)), PASSWORD);
-    box = run.item(1002);
-    PostMessageA(run.item(1006), BM_CLICK, 0, 0);
-    ASSERT_TRUE(wait_until([&] { return run.item(1002) != box && run.item(1002) != NULL; }));
-    EXPECT_NE(GetWindowLongA(run.item(1002), GWL_STYLE) & ES_PASSWORD, 0);
+    PostMessageA(run.item(ID_SHOWPASS), BM_CLICK, 0, 0);
+    ASSERT_TRUE(wait_until([&] { return run.item(ID_PASSWORD) != box && run.item(ID_PASSWORD) != NULL; }));
+    EXPECT_EQ(GetWindowLongA(run.item(ID_PASSWORD), GWL_STYLE) & ES_PASSWORD, 0);
+    EXPECT_EQ(text_of(run.item(ID_PASSWORD)), PASSWORD);
+    box = run.item(ID_PASSWORD);
+    PostMessageA(run.item(ID_SHOWPASS), BM_CLICK, 0, 0);
+    ASSERT_TRUE(wait_until([&] { return run.item(ID_PASSWORD) != box && run.item(ID_PASSWORD) != NULL; }));
+    EXPECT_NE(GetWindowLongA(run.item(ID_PASSWORD), GWL_STYLE) & ES_PASSWORD, 0);
 
     ASSERT_TRUE(run.decrypt(PASSWORD, 0, "完了"));
     expect_restored(dir, s);
@@ -854,7 +855,7 @@ TEST_F(StubTest, LibraryPlantedBesideTheProgramIsNotLoaded) {
     ASSERT_TRUE(run.window());
     // The progress bar's class came from the system's library, loaded by its full path.
     char cls[64] = {};
-    GetClassNameA(run.item(1004), cls, sizeof cls);
+    GetClassNameA(run.item(ID_PROGRESS), cls, sizeof cls);
     EXPECT_STREQ(cls, "msctls_progress32");
     ASSERT_TRUE(run.decrypt(PASSWORD, 0, "完了"));
     run.close();
