@@ -67,16 +67,16 @@ bool pool_run(uint32_t threads, const PoolJob &job) {
     for (uint32_t t = 0; t < threads; t++)
         workers.emplace_back(worker, &s);
     bool ok = true;
+    // wait() runs once as soon as the workers start, so that the job's thread can do its own
+    // share of the work meanwhile, then every few milliseconds.
     for (;;) {
-        {
-            std::unique_lock<std::mutex> hold(s.lock);
-            if (s.running == 0) break;
-            s.done.wait_for(hold, std::chrono::milliseconds(20));
-        }
         if (ok && !job.wait(job.ctx)) {
             ok = false;
             stopping.store(true);
         }
+        std::unique_lock<std::mutex> hold(s.lock);
+        if (s.running == 0) break;
+        s.done.wait_for(hold, std::chrono::milliseconds(20));
     }
     for (std::thread &t : workers)
         t.join();
