@@ -12,6 +12,8 @@ Figures:
   Wine's own start-up (a run of `zelko.exe --help`) subtracted;
 - erase with 1 and 3 passes of a file on disk (a folder under build/bench) against shred;
 - the 10,000-file bundle benchmarks (bench/bench_bundle*.cpp);
+- compressed encryption of 128 MiB of text with --threads 1 up to the processor count, each
+  count's speed-up over one thread, natively and under Wine;
 - on the same files: ccrypt, gpg --symmetric (AES-256, with and without compression), 7-Zip's
   AES-256 store mode, openssl enc -aes-256-cbc -pbkdf2, and zlib's own default-level deflate.
 
@@ -38,11 +40,12 @@ WINE_RUN = os.path.join(ROOT, "scripts", "wine-run.sh")
 RUNS = max(1, int(os.environ.get("BENCH_RUNS", "5")))
 SIZE = 256 << 20          # the file passes' input
 WIPE_SIZE = 64 << 20      # the file erased on disk
+THREAD_SIZE = 128 << 20   # the text compressed on 1 .. all processors
 MB = 1e6
 PASSWORD = "bench-password-8x"
 PIN = ["taskset", "-c", "1"]
 # Parts to run (BENCH_PARTS, comma-separated; default all).
-PARTS = set(os.environ.get("BENCH_PARTS", "memory,files,peers,erase,bundle").split(","))
+PARTS = set(os.environ.get("BENCH_PARTS", "memory,files,peers,erase,bundle,threads").split(","))
 FAILURES = []   # commands that failed: listed under the table
 
 # Debian packages of the tools compared against: command -> package.
@@ -432,6 +435,43 @@ def bundles(figs):
                            "mean of 3 rounds per run)" % way, res[way], "files/s", peak))
 
 
+def thread_passes(figs, work, pw):
+    """Compressed encryption of 128 MiB of text with --threads 1 .. the processor count: MB/s per
+    count, peak memory, and the speed-up of all processors over one, natively and under Wine."""
+    text = os.path.join(work, "text128.log")
+    make_text_file(text, THREAD_SIZE)
+    out = os.path.join(work, "out")
+    cores = os.cpu_count() or 1
+    for label, tool in [("native", os.path.join(NATIVE, "cli", "zelko")),
+                        ("Windows build under Wine", os.path.join(WIN, "cli", "zelko.exe"))]:
+        wine = tool.endswith(".exe")
+        path = winpath if wine else (lambda p: p)
+        prefix = [WINE_RUN, tool] if wine else [tool]
+        base = None
+
+        def fresh_out():
+            remove(out)
+            os.makedirs(out)
+
+        for n in range(1, cores + 1):
+            log("threads: %s, compressed encryption, --threads %d" % (label, n))
+            enc = prefix + ["encrypt", "-q", "--threads", str(n), "--password-file", path(pw),
+                            "-o", path(out), "--compress", path(text)]
+            walls, peak = timed(enc, setup=fresh_out)
+            speed = mbps(walls, THREAD_SIZE)
+            if base is None:
+                base = statistics.median(speed)
+                figs.append(Figure("%s: compressed encrypt (128 MiB text), --threads 1, whole "
+                                   "process" % label, speed, "MB/s", peak))
+            else:
+                figs.append(Figure("%s: compressed encrypt (128 MiB text), --threads %d vs 1, "
+                                   "whole process" % (label, n), [v / base for v in speed], "×",
+                                   peak, 1.7 if n == cores else None,
+                                   "≥ 1.7 × --threads 1" if n == cores else ""))
+        remove(out)
+    remove(text)
+
+
 def wine_startup():
     tool = os.path.join(WIN, "cli", "zelko.exe")
     walls = []
@@ -510,6 +550,8 @@ def main():
                          os.path.join(WIN, "cli", "zelko.exe"), st)
         if "bundle" in PARTS:
             bundles(figs)
+        if "threads" in PARTS:
+            thread_passes(figs, work, pw)
     finally:
         shutil.rmtree(work, ignore_errors=True)
         shutil.rmtree(disk, ignore_errors=True)

@@ -246,11 +246,12 @@ void Rfukugou(uint32_t block[8], uint32_t chain[8], const uint32_t key[40],
     load_block(bytes, block);
 }
 
-void Rzelko_bytes(unsigned char *data, uint32_t nblocks, uint32_t chain[8], const uint32_t key[40]) {
+void Rzelko_bytes(Ransuu &state, unsigned char *data, uint32_t nblocks, uint32_t chain[8],
+                  const uint32_t key[40]) {
     if (nblocks == 0) return;
     KeyWord k[20];
     forward_schedule(key, k);   // once per run, not per block
-    Level0 g = level0_load();
+    Level0 g = level0_load(state);
     uint64_t c[4];
     chain_in(chain, c);
     uint32_t r[8];
@@ -267,15 +268,24 @@ void Rzelko_bytes(unsigned char *data, uint32_t nblocks, uint32_t chain[8], cons
     level0_save(g);
 }
 
-void Rfukugou_bytes(unsigned char *data, uint32_t nblocks, uint32_t chain[8],
+void Rfukugou_bytes(Ransuu &state, unsigned char *data, uint32_t nblocks, uint32_t chain[8],
                     const uint32_t key[40], const uint32_t invkey[40]) {
     UndoWord u[20];
     undo_schedule(key, invkey, u);
-    Level0 g = level0_load();
+    Level0 g = level0_load(state);
     uint64_t c[4];
     chain_in(chain, c);
     for (uint32_t n = 0; n < nblocks; n++, data += 32)
         decrypt_block(data, c, u, g);
     chain_out(c, chain);
     level0_save(g);
+}
+
+void Rzelko_bytes(unsigned char *data, uint32_t nblocks, uint32_t chain[8], const uint32_t key[40]) {
+    Rzelko_bytes(job_ransuu, data, nblocks, chain, key);
+}
+
+void Rfukugou_bytes(unsigned char *data, uint32_t nblocks, uint32_t chain[8],
+                    const uint32_t key[40], const uint32_t invkey[40]) {
+    Rfukugou_bytes(job_ransuu, data, nblocks, chain, key, invkey);
 }

@@ -4,6 +4,8 @@
 // generator in between.
 #pragma once
 
+#include "cipher/ransuu.h"
+
 #include <stdint.h>
 
 // Enciphers block in place; chain (the previous ciphertext, or the random block at the start)
@@ -17,7 +19,12 @@ void Rfukugou(uint32_t block[8], uint32_t chain[8], const uint32_t key[40],
 void load_block(const unsigned char *bytes, uint32_t w[8]);
 void store_block(const uint32_t w[8], unsigned char *bytes);
 
-// The same transforms over nblocks consecutive 32-byte blocks in place, in file byte order.
+// The same transforms over nblocks consecutive 32-byte blocks in place, in file byte order,
+// drawing from g (the generator the entry's key schedule was run on) or from job_ransuu.
+void Rzelko_bytes(Ransuu &g, unsigned char *data, uint32_t nblocks, uint32_t chain[8],
+                  const uint32_t key[40]);
+void Rfukugou_bytes(Ransuu &g, unsigned char *data, uint32_t nblocks, uint32_t chain[8],
+                    const uint32_t key[40], const uint32_t invkey[40]);
 void Rzelko_bytes(unsigned char *data, uint32_t nblocks, uint32_t chain[8], const uint32_t key[40]);
 void Rfukugou_bytes(unsigned char *data, uint32_t nblocks, uint32_t chain[8],
                     const uint32_t key[40], const uint32_t invkey[40]);

@@ -11,20 +11,25 @@ void ransuu0sakusei(uint32_t out[8]) {
     makeransuu_fill(out, 8);
 }
 
-void kagikazusakusei(const uint32_t random[8], uint32_t key[40], uint32_t invkey[40], int mode) {
+void kagikazusakusei(Ransuu &g, const uint32_t random[8], uint32_t key[40], uint32_t invkey[40],
+                     int mode) {
     uint32_t words[24];
     for (int i = 0; i < 16; i++)
         words[i] = kagikazu0[i];
     for (int i = 0; i < 8; i++)
         words[16 + i] = random[i];
-    initialize_array(words, 24);
-    makeransuu_fill(key, 40);
+    initialize_array(g, words, 24);
+    makeransuu_fill(g, key, 40);
     if (mode != KEY_DECRYPT)
         return;
     for (int i = 0; i < 40; i++)
         invkey[i] = key[i];
     for (int i = 0; i < 40; i += 2)
         inverse(invkey + i);
+}
+
+void kagikazusakusei(const uint32_t random[8], uint32_t key[40], uint32_t invkey[40], int mode) {
+    kagikazusakusei(job_ransuu, random, key, invkey, mode);
 }
 
 void inverse(uint32_t *p) {

@@ -1,6 +1,7 @@
 // Parsing of the command line: a command word first, then options and operands in any order.
 #include "cli/args.h"
 
+#include <stdlib.h>
 #include <string.h>
 
 #include "cli/console.h"
@@ -11,7 +12,7 @@ namespace {
 enum OptionId {
     OPT_COMPRESS, OPT_BUNDLE, OPT_FORMAT, OPT_STUB, OPT_WIPE, OPT_PASSES, OPT_RANDOM_NAME,
     OPT_KEEP_TIMES, OPT_OUTPUT_DIR, OPT_OVERWRITE, OPT_RENAME, OPT_PASSWORD_FILE, OPT_KEY_FILE,
-    OPT_QUIET, OPT_HELP,
+    OPT_QUIET, OPT_HELP, OPT_THREADS,
 };
 
 // Which commands take an option, as bits of 1 << CliCommand.
@@ -42,6 +43,7 @@ const OptionSpec OPTIONS[] = {
     {"rename", 0, false, E | D, OPT_RENAME},
     {"password-file", 0, true, E | D | L, OPT_PASSWORD_FILE},
     {"key-file", 0, true, E | D | L, OPT_KEY_FILE},
+    {"threads", 0, true, E | D, OPT_THREADS},
     {"quiet", 'q', false, E | D | R, OPT_QUIET},
     {"help", 'h', false, ALL, OPT_HELP},
 };
@@ -115,6 +117,16 @@ int apply_option(CliOptions *o, OptionId id, const char *value) {
             return usage_error(CLI_BAD_PASSES, value);
         o->passes = value[0] - '0';
         break;
+    case OPT_THREADS: {
+        // One or two digits, no leading zero, 1 to 64.
+        size_t len = strlen(value);
+        bool digits = len >= 1 && len <= 2 && strspn(value, "0123456789") == len && value[0] != '0';
+        int n = digits ? atoi(value) : 0;
+        if (n < 1 || n > 64)
+            return usage_error(CLI_BAD_THREADS, value);
+        o->threads = n;
+        break;
+    }
     }
     return 0;
 }

@@ -17,6 +17,7 @@ struct CliOptions {
     bool keep_times = false, quiet = false;
     int format = 0;       // 0 not given, 1 zel, 2 bmp, 3 exe
     int passes = -1;      // -1 not given, else 0 to 9
+    int threads = 0;      // 0 not given, else 1 to 64
     CliConflict conflict = CONFLICT_ASK;
     const char *output_dir = nullptr;      // host paths and names as given
     const char *stub = nullptr;

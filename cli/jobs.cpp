@@ -268,6 +268,7 @@ int set_options(const CliOptions *o, int mode) {
     options_default();
     if (o->format) extflag = o->format;
     if (o->passes >= 0) randomflag = o->passes;
+    threadflag = o->threads;
     assyukuflag = o->compress;
     archiveflag = o->bundle;
     fileflag = o->random_name;

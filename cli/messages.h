@@ -5,6 +5,7 @@
 // Command line (args.cpp).
 inline constexpr char CLI_SEE_HELP[] = "zelko --help で使い方を表示します\n";
 inline constexpr char CLI_BAD_FORMAT[] = "--format には zel, bmp, exe のいずれかを指定してください: ";
+inline constexpr char CLI_BAD_THREADS[] = "--threads には 1 から 64 の数を指定してください: ";
 inline constexpr char CLI_BAD_PASSES[] = "--passes には 0 から 9 の数を指定してください: ";
 inline constexpr char CLI_OVERWRITE_AND_RENAME[] = "--overwrite と --rename は同時に指定できません";
 inline constexpr char CLI_PASSWORD_AND_KEY_FILE[] = "--password-file と --key-file は同時に指定できません";
@@ -80,6 +81,7 @@ inline constexpr char CLI_USAGE[] =
     "  --rename               同名のファイルがあれば別名保存\n"
     "  --password-file ファイル  パスワードをそのファイルの１行目から読む\n"
     "  --key-file ファイル     そのファイルから作ったパスワードを使う (digest と同じ)\n"
+    "  --threads N            暗号化・復号化に使うスレッドの数 (1 から 64、既定は CPU の数)\n"
     "  -q, --quiet            結果と進み具合を表示しない\n"
     "  -h, --help             この説明を表示する\n"
     "\n"

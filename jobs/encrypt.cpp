@@ -6,9 +6,12 @@
 #include <string.h>
 #include <zlib.h>
 
+#include <vector>
+
 #include "format/format.h"
 #include "jobs/jobstate.h"
 #include "jobs/naming.h"
+#include "jobs/pool.h"
 #include "jobs/progress.h"
 #include "format/storedname.h"
 #include "jobs/stubimage.h"
@@ -71,6 +74,224 @@ bool write_compressed(EntryWriter *e, PfFile *in, PfFile *out, uint64_t size) {
         ok = pf_write(out, outbuf, left * BLOCK) == left * BLOCK;
     }
     if (deflateEnd(&z) != Z_OK) ok = false;
+    return ok;
+}
+
+// The compressed body on several threads: the source is cut into pieces of PIECE bytes, each
+// deflated raw on a worker with the 32 KiB before it as its dictionary and ended with a sync
+// flush (the last one with the stream's end), so that the pieces joined behind one zlib header
+// and followed by the Adler-32 of the whole make one valid zlib stream. The job's thread reads
+// one batch of pieces ahead and enciphers and writes the batch before while the workers deflate,
+// so at most two batches are in memory.
+enum { PIECE = 2 * CHUNK, DICT = 32768, MAX_BATCH = 32 };
+
+struct Piece {
+    std::vector<unsigned char> out;
+    uint32_t length;   // bytes of `out` in use
+    uLong adler;
+    bool ok;
+};
+
+struct Batch {
+    std::vector<unsigned char> in;   // DICT bytes of what came before, then the pieces
+    std::vector<Piece> pieces;
+    uint32_t count = 0;              // pieces read into it
+    uint64_t first = 0;              // the source offset of its first piece
+    bool last = false;               // holds the last piece of the source
+};
+
+// The enciphering writer of the stream: bytes gather into a chunk, which is enciphered and
+// written when full.
+struct StreamOut {
+    EntryWriter *e;
+    PfFile *out;
+    unsigned char buf[CHUNK];
+    uint32_t used;
+    bool ok;
+};
+
+void stream_put(StreamOut *s, const unsigned char *p, uint32_t n) {
+    while (s->ok && n > 0) {
+        uint32_t k = CHUNK - s->used < n ? CHUNK - s->used : n;
+        memcpy(s->buf + s->used, p, k);
+        s->used += k;
+        p += k;
+        n -= k;
+        if (s->used == CHUNK) {
+            entry_encipher(s->e, s->buf, BLOCKS_PER_CHUNK);
+            s->ok = pf_write(s->out, s->buf, CHUNK) == CHUNK;
+            s->used = 0;
+        }
+    }
+}
+
+// The rest of the last block after the stream is filler.
+void stream_end(StreamOut *s) {
+    uint32_t left = blocks_for(s->used);
+    if (!s->ok || left == 0) return;
+    entry_encipher(s->e, s->buf, left);
+    s->ok = pf_write(s->out, s->buf, left * BLOCK) == left * BLOCK;
+}
+
+struct Parallel {
+    PfFile *in;
+    uint64_t size;
+    uint32_t pieces;       // in the whole source, at least one
+    uint32_t batch_size;   // pieces per batch
+    Batch batches[2];
+    Batch *work;           // the batch the workers deflate
+    Batch *ahead;          // the next one, read meanwhile
+    Batch *behind;         // the one before, written meanwhile (null when none)
+    bool side_done;
+    bool read_ok;
+    uLong adler;
+    StreamOut stream;
+};
+
+uint32_t piece_bytes(const Parallel *p, uint64_t offset) {
+    uint64_t left = p->size - offset;
+    return left < PIECE ? static_cast<uint32_t>(left) : static_cast<uint32_t>(PIECE);
+}
+
+// Reads the batch of pieces that begins at `first`, keeping the 32 KiB before it from `prev`.
+// The reads are CHUNK bytes each, with a progress step per block, as the one-thread path does.
+void batch_read(Parallel *p, Batch *b, const Batch *prev, uint64_t first) {
+    b->first = first;
+    b->count = 0;
+    b->last = false;
+    if (prev != nullptr && prev->count > 0)
+        memcpy(&b->in[0], &prev->in[0] + prev->in.size() - DICT, DICT);
+    uint32_t index = static_cast<uint32_t>(first / PIECE);
+    unsigned char *at = &b->in[DICT];
+    uint64_t offset = first;
+    while (b->count < p->batch_size && index + b->count < p->pieces) {
+        uint32_t n = piece_bytes(p, offset);
+        for (uint32_t done = 0; done < n;) {
+            uint32_t want = n - done < uint32_t{CHUNK} ? n - done : uint32_t{CHUNK};
+            uint32_t got = pf_read(p->in, at + done, want);
+            ticks(blocks_for(got));
+            if (got != want) {
+                p->read_ok = false;
+                return;
+            }
+            done += got;
+        }
+        at += PIECE;
+        offset += n;
+        b->count++;
+    }
+    b->last = index + b->count == p->pieces;
+    // The source's last piece ends at the end of a buffer, so that the next batch's dictionary
+    // is always the buffer's last 32 KiB: only whole pieces come before a later batch.
+}
+
+void piece_deflate(Parallel *p, Batch *b, uint32_t i) {
+    Piece *piece = &b->pieces[i];
+    uint64_t offset = b->first + uint64_t{i} * PIECE;
+    uint32_t n = piece_bytes(p, offset);
+    const unsigned char *src = &b->in[DICT] + size_t{i} * PIECE;
+    bool final = b->last && i + 1 == b->count;
+    piece->ok = false;
+    piece->adler = adler32(adler32(0L, Z_NULL, 0), src, n);
+    z_stream z;
+    memset(&z, 0, sizeof z);
+    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return;
+    uint32_t dict = offset < DICT ? static_cast<uint32_t>(offset) : static_cast<uint32_t>(DICT);
+    bool ok = dict == 0 || deflateSetDictionary(&z, src - dict, dict) == Z_OK;
+    z.next_in = const_cast<unsigned char *>(src);
+    z.avail_in = n;
+    z.next_out = &piece->out[0];
+    z.avail_out = static_cast<uInt>(piece->out.size());
+    int r = ok ? deflate(&z, final ? Z_FINISH : Z_SYNC_FLUSH) : Z_STREAM_ERROR;
+    // The buffer is sized past deflate's bound, so one call takes everything.
+    ok = ok && (final ? r == Z_STREAM_END : r == Z_OK && z.avail_out > 0) && z.avail_in == 0;
+    piece->length = static_cast<uint32_t>(piece->out.size() - z.avail_out);
+    // A piece that ends in a flush leaves its stream open: only the last one must end cleanly.
+    if (deflateEnd(&z) != Z_OK && final) ok = false;
+    piece->ok = ok;
+}
+
+void parallel_work(void *ctx, uint32_t task) {
+    Parallel *p = static_cast<Parallel *>(ctx);
+    piece_deflate(p, p->work, task);
+}
+
+// Appends a deflated batch to the stream in order.
+bool batch_write(Parallel *p, const Batch *b) {
+    for (uint32_t i = 0; i < b->count; i++) {
+        const Piece &piece = b->pieces[i];
+        if (!piece.ok) return false;
+        uint32_t n = piece_bytes(p, b->first + uint64_t{i} * PIECE);
+        p->adler = adler32_combine(p->adler, piece.adler, static_cast<z_off_t>(n));
+        stream_put(&p->stream, &piece.out[0], piece.length);
+    }
+    return p->stream.ok;
+}
+
+// The job thread's share while the workers deflate: write the batch before, read the next.
+bool parallel_side(Parallel *p) {
+    if (p->side_done) return true;
+    p->side_done = true;
+    if (p->behind != nullptr && !batch_write(p, p->behind)) return false;
+    if (!p->work->last && p->read_ok)
+        batch_read(p, p->ahead, p->work, p->work->first + uint64_t{p->work->count} * PIECE);
+    return p->read_ok;
+}
+
+bool parallel_wait(void *ctx) { return parallel_side(static_cast<Parallel *>(ctx)); }
+
+bool write_compressed_parallel(EntryWriter *e, PfFile *in, PfFile *out, uint64_t size,
+                               uint32_t threads) {
+    Parallel *p = new Parallel;
+    p->in = in;
+    p->size = size;
+    uint64_t pieces = size / PIECE + (size % PIECE != 0);
+    p->pieces = pieces == 0 ? 1 : static_cast<uint32_t>(pieces);
+    uint32_t batch = threads * 4 < uint32_t{MAX_BATCH} ? threads * 4 : uint32_t{MAX_BATCH};
+    p->batch_size = batch < p->pieces ? batch : p->pieces;
+    uint64_t buffer = size < uint64_t{p->batch_size} * PIECE ? size : uint64_t{p->batch_size} * PIECE;
+    uLong bound = deflateBound(nullptr, PIECE) + 64;   // a raw piece and its flush marker
+    for (Batch &b : p->batches) {
+        b.in.assign(DICT + static_cast<size_t>(buffer), 0);
+        b.pieces.resize(p->batch_size);
+        for (Piece &piece : b.pieces) piece.out.resize(bound);
+    }
+    p->read_ok = true;
+    p->adler = adler32(0L, nullptr, 0);
+    p->stream.e = e;
+    p->stream.out = out;
+    p->stream.used = 0;
+    p->stream.ok = true;
+    static const unsigned char header[2] = {0x78, 0x9c};   // deflate, 32 KiB window, default level
+    stream_put(&p->stream, header, 2);
+    p->work = &p->batches[0];
+    p->ahead = &p->batches[1];
+    p->behind = nullptr;
+    batch_read(p, p->work, nullptr, 0);
+    bool ok = p->read_ok;
+    while (ok) {
+        p->side_done = false;
+        PoolJob job = {parallel_work, parallel_wait, p, p->work->count};
+        ok = pool_run(threads, job) && parallel_side(p);
+        if (!ok) break;
+        if (p->work->last) {
+            ok = batch_write(p, p->work);
+            break;
+        }
+        p->behind = p->work;
+        Batch *next = p->ahead;
+        p->ahead = p->work;
+        p->work = next;
+    }
+    if (ok) {
+        unsigned char trailer[4] = {(unsigned char)(p->adler >> 24), (unsigned char)(p->adler >> 16),
+                                    (unsigned char)(p->adler >> 8), (unsigned char)p->adler};
+        stream_put(&p->stream, trailer, 4);
+        stream_end(&p->stream);
+        ok = p->stream.ok;
+    }
+    delete p;
     return ok;
 }
 
@@ -147,7 +368,12 @@ bool write_entry(const char *outpath, PfFile *out, PfTimes *times) {
          entry_write_attributes(&e, out, times, attributes) &&
          entry_write_name(&e, out, filename);
     if (!ok) goto fail;
-    ok = assyukuflag == 1 ? write_compressed(&e, &in, out, size) : write_stored(&e, &in, out, size);
+    if (assyukuflag != 1)
+        ok = write_stored(&e, &in, out, size);
+    else if (pool_threads() > 1)
+        ok = write_compressed_parallel(&e, &in, out, size, pool_threads());
+    else
+        ok = write_compressed(&e, &in, out, size);
     if (stopbutton != 1 && !source_unchanged(&in, size, times)) {
         ws_box(MSG_SOURCE_CHANGED, filepath, WS_BOX_WARNING);
         ok = false;

@@ -20,6 +20,8 @@ extern int zenmenflag;     // 1: main window topmost
 extern int assyukuflag;    // 1: compress bodies
 extern int archiveflag;    // 1: one bundle for the whole selection
 extern int timestampflag;  // 1: outputs take the inputs' file times
+extern int threadflag;     // worker threads of a job, 1 to 64; 0: one per processor. Set in
+                           // the settings file by hand (the settings window does not show it)
 extern int kanrenflag;     // 1: ".zel" is associated with the program (read from the system)
 extern int okuruflag;      // 1: the Send To entry exists (read from the system)
 

@@ -106,6 +106,10 @@ void setteiyomikomi() {
         profile_get(SECTION_SYSTEM, o.key, o.def, text, sizeof text);
         *o.global = Val(text);
     }
+    // Read only: the settings window neither shows nor saves it, so it keeps what was written.
+    char threads[4];
+    profile_get(SECTION_SYSTEM, "threadflag", "0", threads, sizeof threads);
+    threadflag = Val(threads);
     // An existing association follows the program when it has been moved.
     kanrenflag = kanrenkakunin();
     if (kanrenflag && regkakikomi()) kanrentuuti();

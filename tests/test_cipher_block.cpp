@@ -1,10 +1,12 @@
 // The block transform: the mixing network alone, published end-to-end ciphertext, a container
-// written by an independent implementation, round trips, error spreading and the chunked path.
+// written by an independent implementation, round trips, error spreading, the chunked path and
+// entries enciphered at once on threads with their own generators.
 #include <gtest/gtest.h>
 #include <stdint.h>
 #include <string.h>
 
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "cipher/block.h"
@@ -249,4 +251,52 @@ TEST(BlockTransform, ChunkedPathMatchesBlockByBlock) {
     Stream back(random, 2);
     Rfukugou_bytes(chunked.data(), CHUNK_BLOCKS, back.chain, back.key, back.invkey);
     EXPECT_EQ(bintohex(chunked), bintohex(plain));
+}
+
+// Entries enciphered and deciphered at the same time on threads, each with its own generator,
+// come out as the job thread's generator gives them one after the other.
+TEST(BlockTransform, ThreadsWithTheirOwnGeneratorsMatchOneThread) {
+    uint32_t s = std::random_device{}();
+    SCOPED_TRACE(::testing::Message() << "random seed " << s);
+    std::mt19937 rng(s);
+    enum { ENTRIES = 4, BLOCKS = 4096 };   // 128 KiB each: long enough to overlap
+    for (int i = 0; i < 16; i++)
+        kagikazu0[i] = rng();
+    uint32_t random[ENTRIES][8];
+    std::vector<unsigned char> plain[ENTRIES], serial[ENTRIES], parallel[ENTRIES];
+    for (int e = 0; e < ENTRIES; e++) {
+        for (uint32_t &r : random[e])
+            r = rng();
+        plain[e].resize(BLOCKS * 32);
+        seeded_bytes(rng, plain[e].data(), plain[e].size());
+        serial[e] = parallel[e] = plain[e];
+        Stream one(random[e], 1);
+        Rzelko_bytes(serial[e].data(), BLOCKS, one.chain, one.key);
+    }
+    auto run = [&](int e, int mode) {
+        Ransuu g;
+        uint32_t key[40], invkey[40], chain[8];
+        kagikazusakusei(g, random[e], key, invkey, mode);
+        memcpy(chain, random[e], sizeof chain);
+        // In uneven runs, as a file loop reads them.
+        for (uint32_t done = 0, n = 1; done < BLOCKS; done += n, n = n * 3 % 1000 + 1) {
+            if (n > BLOCKS - done) n = BLOCKS - done;
+            unsigned char *p = parallel[e].data() + 32 * done;
+            if (mode == 1)
+                Rzelko_bytes(g, p, n, chain, key);
+            else
+                Rfukugou_bytes(g, p, n, chain, key, invkey);
+        }
+    };
+    for (int mode = 1; mode <= 2; mode++) {
+        std::vector<std::thread> workers;
+        for (int e = 0; e < ENTRIES; e++)
+            workers.emplace_back(run, e, mode);
+        for (std::thread &t : workers)
+            t.join();
+        for (int e = 0; e < ENTRIES; e++) {
+            const std::vector<unsigned char> &want = mode == 1 ? serial[e] : plain[e];
+            EXPECT_TRUE(parallel[e] == want) << "entry " << e << (mode == 1 ? " enciphered" : " deciphered");
+        }
+    }
 }

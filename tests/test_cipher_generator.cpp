@@ -48,6 +48,34 @@ TEST(Generator, FirstOutputsMatchPublishedVectors) {
     }
 }
 
+// Each Ransuu is a whole generator: draws interleaved across states (and the job thread's)
+// give every state its own stream, as if each ran alone.
+TEST(Generator, SeparateStatesKeepSeparateStreams) {
+    Ransuu one, two;
+    std::vector<uint32_t> w0 = stream_vectors[0].words, w1 = stream_vectors[1].words;
+    initialize_array(one, w0.data(), (int)w0.size());
+    seed_with(stream_vectors[1].words);
+    initialize_array(two, w1.data(), (int)w1.size());
+    for (int i = 0; i < 8; i++) {
+        EXPECT_EQ(makeransuu(one), stream_vectors[0].outputs[i]) << "first state, output " << i;
+        EXPECT_EQ(makeransuu(), stream_vectors[1].outputs[i]) << "job state, output " << i;
+        uint32_t w;
+        makeransuu_fill(two, &w, 1);
+        EXPECT_EQ(w, stream_vectors[1].outputs[i]) << "second state, output " << i;
+    }
+    // A long run crosses refreshes of the upper levels, which must stay within their state.
+    seed_with(stream_vectors[0].words);
+    for (int i = 0; i < 8; i++)
+        makeransuu();
+    uint32_t fold = 0;
+    for (int i = 0; i < 1000000; i++) {
+        uint32_t v = makeransuu(one);
+        fold = ((fold << 5) | (fold >> 27)) ^ v;
+        makeransuu(two);
+    }
+    EXPECT_EQ(fold, fold_million()) << "a state interleaved with another drew another stream";
+}
+
 TEST(Generator, FillDrawsTheSameStreamAsSingleCalls) {
     uint32_t out[8];
     seed_with({0, 0});

@@ -420,6 +420,11 @@ TEST_F(Cli, BadUsageExitsWithTwoBeforeTouchingAnything) {
         {"encrypt"},
         {"encrypt", "--password-file", pw(), "--passes", "10", f},
         {"encrypt", "--password-file", pw(), "--format", "gif", f},
+        {"encrypt", "--password-file", pw(), "--threads", "0", f},
+        {"encrypt", "--password-file", pw(), "--threads", "65", f},
+        {"decrypt", "--password-file", pw(), "--threads", "04", f},
+        {"decrypt", "--password-file", pw(), "--threads", "2x", f},
+        {"erase", "--threads", "2", f},
         {"encrypt", "--password-file", pw(), "--bogus", f},
         {"encrypt", "--password-file", pw(), "--overwrite", "--rename", f},
         {"encrypt", "--password-file", pw(), "--key-file", f, f},
@@ -443,6 +448,10 @@ TEST_F(Cli, BadUsageExitsWithTwoBeforeTouchingAnything) {
     CliRun r = zelko({"--help"});
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(contains(r.out, "--password-file"));
+    for (const char *n : {"1", "64"}) {   // the ends of the thread count's range are taken
+        r = zelko({"encrypt", "--password-file", pw(), "--overwrite", "--threads", n, f});
+        EXPECT_EQ(r.status, 0) << n << ": " << r.err;
+    }
 }
 
 TEST_F(Cli, VersionIsTheBuildsVersion) {

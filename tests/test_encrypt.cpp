@@ -80,6 +80,55 @@ TEST_F(Encrypt, BodyLayoutAcrossSizes) {
 
 // The worked example: a.txt of 100 bytes stored is 256 bytes with header 100, 0, 6, 0, 0, 0; the
 // attribute block carries the input's times and attribute bits.
+// Compressible text with repeats further back than one piece, so that the pieces deflated apart
+// refer into the ones before them.
+std::string report_text(size_t n) {
+    std::string s;
+    for (uint32_t k = 0; s.size() < n; k++)
+        s += "entry " + std::to_string(k * 7919 % 1543) + " of the yearly report\r\n";
+    return s.substr(0, n);
+}
+
+// A compressed body deflated on several threads, in pieces of 128 KiB, is one zlib stream: the
+// reader here inflates it, zlib's uncompress() takes the deciphered stream whole, and the progress
+// steps are those of the one-thread path. Sizes around a piece and over several batches of pieces.
+TEST_F(Encrypt, CompressedOnSeveralThreadsIsOneZlibStream) {
+    const size_t piece = 2 * CHUNK;
+    const size_t sizes[] = {0, 1, piece - 1, piece, piece + 1, 30 * piece + 77};
+    for (size_t size : sizes) {
+        SCOPED_TRACE("size " + std::to_string(size));
+        std::string input = report_text(size);
+        uint64_t steps[2];
+        std::string out[2];
+        for (int run = 0; run < 2; run++) {
+            reset_job();
+            assyukuflag = 1;
+            threadflag = run == 0 ? 1 : 3;
+            nprogress = 1u << 30;   // the bar never moves: `kaisuu` counts every step
+            out[run] = encrypt("report.txt", input);
+            steps[run] = kaisuu;
+            EXPECT_EQ(syori, 1u);
+            remove_tree(dir);
+            pf_make_path(dir.c_str());
+        }
+        EXPECT_EQ(steps[1], steps[0]);
+        Entry e;
+        ASSERT_TRUE(read_entry(out[1], 0, &e));
+        EXPECT_TRUE(e.body == input);
+        EXPECT_EQ(e.end, out[1].size()) << "bytes after the entry";
+        EXPECT_EQ(e.body_blocks, ceil32(e.stream_bytes));
+        std::string whole(size + 1, '\0');
+        uLongf got = whole.size();
+        ASSERT_EQ(uncompress((Bytef *)&whole[0], &got, (const Bytef *)e.stream.data(),
+                             e.stream_bytes),
+                  Z_OK);
+        EXPECT_TRUE(whole.substr(0, got) == input);
+        if (size > 4 * piece) {
+            EXPECT_LT(e.stream_bytes, size / 4) << "the pieces do not use what came before";
+        }
+    }
+}
+
 TEST_F(Encrypt, WorkedExampleAndAttributeBlock) {
     std::string input = random_bytes(100, 1);
     ASSERT_TRUE(write_file(dir + "a.txt", input));

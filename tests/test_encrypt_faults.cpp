@@ -74,12 +74,14 @@ TEST_F(EncryptFault, ShortWriteAnywhereKeepsTheOldOutput) {
               Z_OK);
     struct Mode {
         const char *what;
-        int compressed, ext;
+        int compressed, ext, threads;
         uint32_t writes;   // writes the whole item makes
     } modes[] = {
-        {"stored", 0, 1, 8},
-        {"compressed", 1, 1, 4 + (uint32_t)((z + CHUNK - 1) / CHUNK)},   // head blocks, body chunks
-        {"exe", 0, 3, 2 + 8},   // two stub pieces, then the stored entry
+        {"stored", 0, 1, 1, 8},
+        {"compressed", 1, 1, 1, 4 + (uint32_t)((z + CHUNK - 1) / CHUNK)},   // head blocks, body chunks
+        // Deflated in pieces the stream is a little longer, but not by a chunk for this input.
+        {"compressed on 3 threads", 1, 1, 3, 4 + (uint32_t)((z + CHUNK - 1) / CHUNK)},
+        {"exe", 0, 3, 1, 2 + 8},   // two stub pieces, then the stored entry
     };
     for (const Mode &m : modes) {
         const std::string out = dir + (m.ext == 3 ? "in.bin.exe" : "in.bin.zel");
@@ -88,6 +90,7 @@ TEST_F(EncryptFault, ShortWriteAnywhereKeepsTheOldOutput) {
             reset_job();
             assyukuflag = m.compressed;
             extflag = m.ext;
+            threadflag = m.threads;
             ASSERT_TRUE(write_file(out, old));
             window.answers = {WS_YES};   // overwrite
             pf_fail_write_after = n;
@@ -105,6 +108,7 @@ TEST_F(EncryptFault, ShortWriteAnywhereKeepsTheOldOutput) {
         reset_job();
         assyukuflag = m.compressed;
         extflag = m.ext;
+        threadflag = m.threads;
         pf_fail_write_after = m.writes + 1;
         zelkosyori();
         EXPECT_EQ(pf_fail_write_after, 1u) << m.what;
@@ -117,10 +121,11 @@ TEST_F(EncryptFault, ShortWriteAnywhereKeepsTheOldOutput) {
 
 // A fault with the delete option on: the source must survive.
 TEST_F(EncryptFault, SourceKeptWhenTheOutputFails) {
-    for (int compressed = 0; compressed <= 1; compressed++) {
+    for (int mode = 0; mode <= 2; mode++) {   // stored, compressed, compressed on 3 threads
         reset_job();
         asakujyoflag = 1;
-        assyukuflag = compressed;
+        assyukuflag = mode > 0;
+        threadflag = mode == 2 ? 3 : 1;
         pf_fail_write_after = 5;
         zelkosyori();
         pf_fail_write_after = 0;
@@ -164,12 +169,13 @@ TEST_F(EncryptFault, SourceChangedWhileReadIsKept) {
         {"touched", touch_later},
     };
     for (const Change &c : changes) {
-        for (int compressed = 0; compressed <= 1; compressed++) {
-            SCOPED_TRACE(std::string(c.what) + (compressed ? ", compressed" : ", stored"));
+        for (int mode = 0; mode <= 2; mode++) {   // stored, compressed, compressed on 3 threads
+            SCOPED_TRACE(std::string(c.what) + ", mode " + std::to_string(mode));
             reset_job();
             window.boxes.clear();
             asakujyoflag = 1;
-            assyukuflag = compressed;
+            assyukuflag = mode > 0;
+            threadflag = mode == 2 ? 3 : 1;
             ASSERT_TRUE(write_file(dir + "in.bin", input));
             changed_path = dir + "in.bin";
             change = c.apply;
@@ -248,17 +254,23 @@ TEST_F(EncryptFault, StopRequest) {
     EXPECT_TRUE(file_bytes(dir + "in.bin.zel") == old);
     expect_files({"in.bin", "in.bin.zel"});
 
-    reset_job();
-    assyukuflag = 1;
-    window.answers = {WS_YES};
-    window.stop_at_percent = 10;
-    nprogress = (200000 / 32) / 100;
-    zelkosyori();
-    EXPECT_EQ(stopbutton, 1);
-    EXPECT_EQ(syori, 1u);
-    Entry e;
-    ASSERT_TRUE(read_entry(file_bytes(dir + "in.bin.zel"), 0, &e));
-    EXPECT_TRUE(e.body == big);
+    for (int threads = 1; threads <= 3; threads += 2) {
+        SCOPED_TRACE("compressed on " + std::to_string(threads) + " threads");
+        reset_job();
+        assyukuflag = 1;
+        threadflag = threads;
+        ASSERT_TRUE(write_file(dir + "in.bin.zel", old));
+        window.answers = {WS_YES};
+        window.stop_at_percent = 10;
+        nprogress = (200000 / 32) / 100;
+        zelkosyori();
+        EXPECT_EQ(stopbutton, 1);
+        EXPECT_EQ(syori, 1u);
+        Entry e;
+        ASSERT_TRUE(read_entry(file_bytes(dir + "in.bin.zel"), 0, &e));
+        EXPECT_TRUE(e.body == big);
+        expect_files({"in.bin", "in.bin.zel"});
+    }
 }
 
 // Overwriting a read-only output replaces it; a name taken by a folder cannot be replaced, so

@@ -70,6 +70,7 @@ struct Entry {
     std::string body;                  // the file's bytes (inflated when compressed)
     size_t body_blocks = 0;      // blocks the body takes in the file
     size_t stream_bytes = 0;     // compressed: length of the zlib stream
+    std::string stream;          // compressed: the deciphered blocks the stream was read from
     size_t end = 0;              // offset just after the entry
 };
 
@@ -110,6 +111,7 @@ inline ::testing::AssertionResult read_entry(const std::string &file, size_t at,
     if (name[name_length - 1] != 0) return ::testing::AssertionFailure() << "stored name lacks its NUL";
     e->name.assign((const char *)name, name_length - 1);
     e->body.clear();
+    e->stream.clear();
     e->body_blocks = 0;
     if (e->header[4] == 1) {
         e->end = at;
@@ -144,6 +146,7 @@ inline ::testing::AssertionResult read_entry(const std::string &file, size_t at,
             next(w);
             store_block(w, b);
             e->body_blocks++;
+            e->stream.append((const char *)b, 32);
             z.next_in = b;
             z.avail_in = 32;
             do {

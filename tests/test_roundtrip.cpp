@@ -1,5 +1,6 @@
 // Encrypting a file and decrypting the container gives back the same bytes, name, times and
-// attributes, at every size where block and chunk boundaries fall, stored and compressed.
+// attributes, at every size where block and chunk boundaries fall, stored and compressed (on one
+// thread and on several).
 #include "jobs/encrypt.h"
 #include "tests/test_decrypt_support.h"
 
@@ -32,14 +33,18 @@ TEST(RoundTrip, EncryptThenDecryptGivesBackTheFile) {
         {(3u << 20) + 7, "big.bin", false},
     };
     uint32_t seed = 100;
-    for (int compressed = 0; compressed <= 1; compressed++) {
+    // Stored, compressed on one thread, compressed on three (deflated in pieces).
+    for (int mode = 0; mode <= 2; mode++) {
+        int compressed = mode > 0;
         for (const RoundTrip &c : cases) {
-            SCOPED_TRACE(std::to_string(c.size) + " bytes" + (compressed ? ", compressed" : ""));
+            SCOPED_TRACE(std::to_string(c.size) + " bytes" + (compressed ? ", compressed" : "") +
+                         (mode == 2 ? " on 3 threads" : ""));
             TempDir t;
             ASSERT_TRUE(t.ok());
             ScriptedWindow w;
             reset_job();
             assyukuflag = compressed;
+            threadflag = mode == 2 ? 3 : 1;
             set_password("往復 round trip");
             std::string src = t.at(c.name);
             ASSERT_TRUE(write_random_file(src, c.size, seed));

@@ -218,6 +218,30 @@ TEST_F(Settings, SaveKeepsOtherKeysAndLoadsBackTheSame) {
     EXPECT_EQ(y, 340);
 }
 
+// The thread count is set by hand in the file: up to three digits load, and a save (from the
+// settings window, which does not show it) leaves the line as it was.
+TEST_F(Settings, ThreadCountLoadsFromTheFileAndIsNeverSaved) {
+    const struct { const char *stored; int loaded; } cases[] = {
+        {"16", 16}, {"4", 4}, {"128", 128}, {"x", 0}, {"-2", 0}, {nullptr, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "missing");
+        std::string file = "[system]\nextflag=2\n";
+        if (c.stored) file += std::string("threadflag=") + c.stored + "\n";
+        ASSERT_TRUE(sandbox_write(ini, file));
+        threadflag = 5;
+        setteiyomikomi();
+        EXPECT_EQ(threadflag, c.loaded);
+    }
+    ASSERT_TRUE(sandbox_write(ini, "[system]\nthreadflag=12\n"));
+    setteiyomikomi();
+    threadflag = 3;
+    ASSERT_EQ(setteikakikomi("1"), 1);
+    char text[8];
+    pf_profile_get("system", "threadflag", "none", text, sizeof text, ini.c_str());
+    EXPECT_STREQ(text, "12");
+}
+
 TEST_F(Settings, ValuesThatAreNoDigitAreSavedAsTheirDefault) {
     extflag = 12, asakujyoflag = -1, timestampflag = 10;
     ASSERT_EQ(setteikakikomi("1"), 1);

@@ -452,14 +452,20 @@ TEST_F(StubTest, RestoresASingleFileStoredOrCompressedBesideItself) {
         const char *name;
         int compressed;
         size_t size;
+        int threads;
     };
     // 4096 * 2 + 32 * 3 + 5 bytes: whole chunks, remaining blocks and a tail; the compressed one
-    // spans several 4096-byte output windows.
-    const Case cases[] = {{"stored.txt", 0, 8293}, {"packed.txt", 1, 70000}, {"empty.txt", 0, 0}};
+    // spans several 4096-byte output windows. On three threads the body is deflated in pieces of
+    // 128 KiB, each with the one before as its dictionary.
+    const Case cases[] = {{"stored.txt", 0, 8293, 1},
+                          {"packed.txt", 1, 70000, 1},
+                          {"pieces.txt", 1, 5 * 131072 + 9, 3},
+                          {"empty.txt", 0, 0, 1}};
     uint32_t k = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         assyukuflag = c.compressed;
+        threadflag = c.threads;
         uint32_t attributes = k == 0 ? PF_ATTR_READONLY : PF_ATTR_ARCHIVE;
         Source s{c.name, text_bytes(c.size, k), attributes, times_for(k)};
         k++;
