@@ -3,10 +3,10 @@
 #include "jobs/encrypt.h"
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <zlib.h>
 
-#include <vector>
 
 #include "format/format.h"
 #include "jobs/jobstate.h"
@@ -85,16 +85,20 @@ bool write_compressed(EntryWriter *e, PfFile *in, PfFile *out, uint64_t size) {
 // so at most two batches are in memory.
 enum { PIECE = 2 * CHUNK, DICT = 32768, MAX_BATCH = 32 };
 
+// Plain allocations, not containers: the shipped program stays free of the C++ exception
+// machinery that a container's growth would pull in.
 struct Piece {
-    std::vector<unsigned char> out;
-    uint32_t length;   // bytes of `out` in use
+    unsigned char *out;
+    uint32_t capacity;   // bytes of `out`
+    uint32_t length;     // bytes of `out` in use
     uLong adler;
     bool ok;
 };
 
 struct Batch {
-    std::vector<unsigned char> in;   // DICT bytes of what came before, then the pieces
-    std::vector<Piece> pieces;
+    unsigned char *in;               // DICT bytes of what came before, then the pieces
+    size_t in_size;
+    Piece *pieces;
     uint32_t count = 0;              // pieces read into it
     uint64_t first = 0;              // the source offset of its first piece
     bool last = false;               // holds the last piece of the source
@@ -160,7 +164,7 @@ void batch_read(Parallel *p, Batch *b, const Batch *prev, uint64_t first) {
     b->count = 0;
     b->last = false;
     if (prev != nullptr && prev->count > 0)
-        memcpy(&b->in[0], &prev->in[0] + prev->in.size() - DICT, DICT);
+        memcpy(b->in, prev->in + prev->in_size - DICT, DICT);
     uint32_t index = static_cast<uint32_t>(first / PIECE);
     unsigned char *at = &b->in[DICT];
     uint64_t offset = first;
@@ -201,12 +205,12 @@ void piece_deflate(Parallel *p, Batch *b, uint32_t i) {
     bool ok = dict == 0 || deflateSetDictionary(&z, src - dict, dict) == Z_OK;
     z.next_in = const_cast<unsigned char *>(src);
     z.avail_in = n;
-    z.next_out = &piece->out[0];
-    z.avail_out = static_cast<uInt>(piece->out.size());
+    z.next_out = piece->out;
+    z.avail_out = piece->capacity;
     int r = ok ? deflate(&z, final ? Z_FINISH : Z_SYNC_FLUSH) : Z_STREAM_ERROR;
     // The buffer is sized past deflate's bound, so one call takes everything.
     ok = ok && (final ? r == Z_STREAM_END : r == Z_OK && z.avail_out > 0) && z.avail_in == 0;
-    piece->length = static_cast<uint32_t>(piece->out.size() - z.avail_out);
+    piece->length = piece->capacity - z.avail_out;
     // A piece that ends in a flush leaves its stream open: only the last one must end cleanly.
     if (deflateEnd(&z) != Z_OK && final) ok = false;
     piece->ok = ok;
@@ -224,7 +228,7 @@ bool batch_write(Parallel *p, const Batch *b) {
         if (!piece.ok) return false;
         uint32_t n = piece_bytes(p, b->first + uint64_t{i} * PIECE);
         p->adler = adler32_combine(p->adler, piece.adler, static_cast<z_off_t>(n));
-        stream_put(&p->stream, &piece.out[0], piece.length);
+        stream_put(&p->stream, piece.out, piece.length);
     }
     return p->stream.ok;
 }
@@ -241,9 +245,38 @@ bool parallel_side(Parallel *p) {
 
 bool parallel_wait(void *ctx) { return parallel_side(static_cast<Parallel *>(ctx)); }
 
+// Frees what parallel_buffers allocated (any part may be missing) and the job itself.
+void parallel_free(Parallel *p) {
+    for (Batch &b : p->batches) {
+        if (b.pieces)
+            for (uint32_t i = 0; i < p->batch_size; i++) free(b.pieces[i].out);
+        free(b.pieces);
+        free(b.in);
+    }
+    free(p);
+}
+
+// The two batches' buffers: false when memory is short.
+bool parallel_buffers(Parallel *p, uint64_t buffer, uLong bound) {
+    for (Batch &b : p->batches) {
+        b.in_size = DICT + static_cast<size_t>(buffer);
+        b.in = static_cast<unsigned char *>(calloc(b.in_size, 1));
+        b.pieces = static_cast<Piece *>(calloc(p->batch_size, sizeof(Piece)));
+        if (!b.in || !b.pieces) return false;
+        for (uint32_t i = 0; i < p->batch_size; i++) {
+            b.pieces[i].out = static_cast<unsigned char *>(malloc(bound));
+            b.pieces[i].capacity = static_cast<uint32_t>(bound);
+            if (!b.pieces[i].out) return false;
+        }
+    }
+    return true;
+}
+
 bool write_compressed_parallel(EntryWriter *e, PfFile *in, PfFile *out, uint64_t size,
                                uint32_t threads) {
-    Parallel *p = new Parallel;
+    // Zero-filled: every member's starting value is zero, false or null.
+    Parallel *p = static_cast<Parallel *>(calloc(1, sizeof(Parallel)));
+    if (!p) return false;
     p->in = in;
     p->size = size;
     uint64_t pieces = size / PIECE + (size % PIECE != 0);
@@ -252,10 +285,9 @@ bool write_compressed_parallel(EntryWriter *e, PfFile *in, PfFile *out, uint64_t
     p->batch_size = batch < p->pieces ? batch : p->pieces;
     uint64_t buffer = size < uint64_t{p->batch_size} * PIECE ? size : uint64_t{p->batch_size} * PIECE;
     uLong bound = deflateBound(nullptr, PIECE) + 64;   // a raw piece and its flush marker
-    for (Batch &b : p->batches) {
-        b.in.assign(DICT + static_cast<size_t>(buffer), 0);
-        b.pieces.resize(p->batch_size);
-        for (Piece &piece : b.pieces) piece.out.resize(bound);
+    if (!parallel_buffers(p, buffer, bound)) {
+        parallel_free(p);
+        return false;
     }
     p->read_ok = true;
     p->adler = adler32(0L, nullptr, 0);
@@ -291,7 +323,7 @@ bool write_compressed_parallel(EntryWriter *e, PfFile *in, PfFile *out, uint64_t
         stream_end(&p->stream);
         ok = p->stream.ok;
     }
-    delete p;
+    parallel_free(p);
     return ok;
 }
 

@@ -1,13 +1,8 @@
-// The job's worker threads: tasks are handed out by a shared counter; the job's thread waits on
-// a condition with a short timeout so that it can report progress and pass on a stop request.
+// The job's worker threads: tasks are handed out by a shared counter; the job's thread waits for
+// the workers with a short timeout so that it can report progress and pass on a stop request.
 #include "jobs/pool.h"
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
-#include <vector>
 
 #include "platform/cpus.h"
 #include "settings/options.h"
@@ -20,19 +15,15 @@ std::atomic<bool> stopping{false};
 struct Shared {
     const PoolJob *job;
     std::atomic<uint32_t> next{0};
-    std::mutex lock;
-    std::condition_variable done;
-    uint32_t running = 0;
 };
 
-void worker(Shared *s) {
+void worker(void *p) {
+    Shared *s = static_cast<Shared *>(p);
     for (;;) {
         uint32_t i = s->next.fetch_add(1);
         if (i >= s->job->tasks || stopping.load()) break;
         s->job->work(s->job->ctx, i);
     }
-    std::lock_guard<std::mutex> hold(s->lock);
-    if (--s->running == 0) s->done.notify_one();
 }
 
 bool run_here(const PoolJob &job) {
@@ -62,11 +53,13 @@ bool pool_run(uint32_t threads, const PoolJob &job) {
     Shared s;
     s.job = &job;
     if (threads > job.tasks) threads = job.tasks;
-    s.running = threads;
-    std::vector<std::thread> workers;
-    for (uint32_t t = 0; t < threads; t++)
-        workers.emplace_back(worker, &s);
+    PfThreadGroup group;
     bool ok = true;
+    if (!pf_threads_start(&group, threads, worker, &s)) {
+        // No threads to be had: any that started have taken their tasks and ended; the job's
+        // thread takes what is left, each task still once.
+        worker(&s);
+    }
     // wait() runs once as soon as the workers start, so that the job's thread can do its own
     // share of the work meanwhile, then every few milliseconds.
     for (;;) {
@@ -74,12 +67,8 @@ bool pool_run(uint32_t threads, const PoolJob &job) {
             ok = false;
             stopping.store(true);
         }
-        std::unique_lock<std::mutex> hold(s.lock);
-        if (s.running == 0) break;
-        s.done.wait_for(hold, std::chrono::milliseconds(20));
+        if (pf_threads_wait(&group, 20)) break;
     }
-    for (std::thread &t : workers)
-        t.join();
     if (ok && !job.wait(job.ctx)) {
         ok = false;
         stopping.store(true);
