@@ -148,19 +148,20 @@ HOT uint64_t unmix_b(uint64_t w, uint64_t *before, const UndoWord &u) {
     return fold(w) ^ u.k;
 }
 
-// zelko_network_undo on four words in registers; the generator words of this block are drawn
-// between its steps (they are needed only after the network), for the same overlap as in
-// encryption.
-HOT void network_undo(uint64_t w[4], const UndoWord *u, Level0 &g, uint32_t r[8]) {
+// zelko_network_undo on four words in registers; with Draw, the generator words of this block
+// are drawn between its steps (they are needed only after the network), for the same overlap as
+// in encryption. Without, g and r are not touched (a thread that only undoes the network).
+template <bool Draw>
+HOT void network_undo(uint64_t w[4], const UndoWord *u, Level0 *g, uint32_t r[8]) {
     w[0] = unmix_a(unmultiply(w[0], u[0]), w[1], u[0]);
     for (int rd = 4; rd >= 0; rd--) {
         const UndoWord *ur = u + 4 * rd;
-        if (rd > 0) r[2 * (4 - rd)] = level0_next(g);
+        if (Draw && rd > 0) r[2 * (4 - rd)] = level0_next(*g);
         w[0] ^= w[3];
         w[3] = unmix_b(unmultiply(w[3], ur[3]), &w[2], ur[3]);
         w[3] ^= w[2];
         w[2] = unmix_b(unmultiply(w[2], ur[2]), &w[1], ur[2]);
-        if (rd > 0) r[2 * (4 - rd) + 1] = level0_next(g);
+        if (Draw && rd > 0) r[2 * (4 - rd) + 1] = level0_next(*g);
         w[2] ^= w[1];
         w[1] = unmix_a(unmultiply(w[1], ur[1]), w[2], ur[1]);
         w[1] ^= w[0];
@@ -199,7 +200,7 @@ HOT void decrypt_block(unsigned char *p, uint64_t c[4], const UndoWord *u, Level
     uint32_t r[8];
     for (int i = 0; i < 4; i++)
         w[i] = in[i] = load64(p + 8 * i);
-    network_undo(w, u, g, r);
+    network_undo<true>(w, u, &g, r);
     for (int i = 0; i < 4; i++) {
         store64(w[i] ^ pair64(r[2 * i], r[2 * i + 1]) ^ c[i], p + 8 * i);
         c[i] = in[i];
@@ -279,6 +280,38 @@ void Rfukugou_bytes(Ransuu &state, unsigned char *data, uint32_t nblocks, uint32
         decrypt_block(data, c, u, g);
     chain_out(c, chain);
     level0_save(g);
+}
+
+void Rfukugou_whitening(Ransuu &state, const unsigned char *data, uint32_t nblocks,
+                        uint32_t chain[8], uint32_t *white) {
+    if (nblocks == 0) return;
+    Level0 g = level0_load(state);
+    for (uint32_t n = 0; n < nblocks; n++, white += 8) {
+        const uint32_t *before = chain;
+        uint32_t words[8];
+        if (n > 0) {
+            load_block(data + 32 * (n - 1), words);
+            before = words;
+        }
+        for (int i = 0; i < 8; i++)
+            white[i] = level0_next(g) ^ before[i];
+    }
+    level0_save(g);
+    load_block(data + 32 * (nblocks - 1), chain);
+}
+
+void Rfukugou_network(unsigned char *data, const uint32_t *white, uint32_t nblocks,
+                      const uint32_t key[40], const uint32_t invkey[40]) {
+    UndoWord u[20];
+    undo_schedule(key, invkey, u);
+    for (uint32_t n = 0; n < nblocks; n++, data += 32, white += 8) {
+        uint64_t w[4];
+        for (int i = 0; i < 4; i++)
+            w[i] = load64(data + 8 * i);
+        network_undo<false>(w, u, nullptr, nullptr);
+        for (int i = 0; i < 4; i++)
+            store64(w[i] ^ pair64(white[2 * i], white[2 * i + 1]), data + 8 * i);
+    }
 }
 
 void Rzelko_bytes(unsigned char *data, uint32_t nblocks, uint32_t chain[8], const uint32_t key[40]) {

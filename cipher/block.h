@@ -28,3 +28,13 @@ void Rfukugou_bytes(Ransuu &g, unsigned char *data, uint32_t nblocks, uint32_t c
 void Rzelko_bytes(unsigned char *data, uint32_t nblocks, uint32_t chain[8], const uint32_t key[40]);
 void Rfukugou_bytes(unsigned char *data, uint32_t nblocks, uint32_t chain[8],
                     const uint32_t key[40], const uint32_t invkey[40]);
+
+// Rfukugou_bytes in two parts, for deciphering on several threads. The first is the serial one:
+// for the ciphertext blocks at data, the eight generator words each block draws, XORed with the
+// ciphertext before it (chain for the first); chain becomes the last block's ciphertext and
+// white (8 words per block) takes the result. The second undoes the network of any run of those
+// blocks, independently of the others, and XORs in their words: together, what Rfukugou_bytes does.
+void Rfukugou_whitening(Ransuu &g, const unsigned char *data, uint32_t nblocks, uint32_t chain[8],
+                        uint32_t *white);
+void Rfukugou_network(unsigned char *data, const uint32_t *white, uint32_t nblocks,
+                      const uint32_t key[40], const uint32_t invkey[40]);

@@ -138,7 +138,6 @@ bool entry_copy_body(PfFile *in, PfFile *out, EntryStream *s, const uint32_t h[8
                      const EntryHooks *hooks) {
     static unsigned char buf[CHUNK];
     uint64_t left = entry_blocks(h);
-    uint32_t tail = h[HDR_SIZE_LOW] % BLOCK;
     while (left > 0) {
         uint32_t blocks =
             left < BLOCKS_PER_CHUNK ? static_cast<uint32_t>(left) : uint32_t{BLOCKS_PER_CHUNK};
@@ -149,9 +148,15 @@ bool entry_copy_body(PfFile *in, PfFile *out, EntryStream *s, const uint32_t h[8
         if (pf_write(out, buf, bytes) != bytes || stopped(hooks)) return false;
         left -= blocks;
     }
+    return entry_copy_tail(in, out, s, h);
+}
+
+bool entry_copy_tail(PfFile *in, PfFile *out, EntryStream *s, const uint32_t h[8]) {
+    unsigned char b[BLOCK];
+    uint32_t tail = h[HDR_SIZE_LOW] % BLOCK;
     if (tail == 0) return true;
-    if (!entry_read_block(in, s, buf)) return false;
-    return pf_write(out, buf, tail) == tail;
+    if (!entry_read_block(in, s, b)) return false;
+    return pf_write(out, b, tail) == tail;
 }
 
 bool entry_inflate_body(PfFile *in, PfFile *out, EntryStream *s, const uint32_t h[8],

@@ -79,6 +79,9 @@ EntryPath entry_make_path(const char *base, const char *path, bool folder);
 // checked after each read and each write of whole blocks, not around the tail block.
 bool entry_copy_body(PfFile *in, PfFile *out, EntryStream *s, const uint32_t h[8],
                      const EntryHooks *hooks);
+// The last, partial block of a stored body (nothing when the size is a multiple of 32): the part
+// of entry_copy_body after its whole blocks.
+bool entry_copy_tail(PfFile *in, PfFile *out, EntryStream *s, const uint32_t h[8]);
 // A zlib body, fed to the inflater one deciphered block at a time (each one told to `hooks`,
 // the stop flag checked after each read); it ends in the block where the stream ends, the rest
 // of that block being filler. It must inflate to exactly the stored size: a body that would

@@ -9,7 +9,9 @@
 #include "format/format.h"
 #include "jobs/jobstate.h"
 #include "jobs/naming.h"
+#include "jobs/pool.h"
 #include "jobs/progress.h"
+#include "jobs/stored_threads.h"
 #include "format/storedname.h"
 #include "format/entry.h"
 #include "platform/platform.h"
@@ -87,6 +89,16 @@ bool path_ready(const Job *job, const char *path, bool folder) {
     return r == PATH_READY;
 }
 
+// A stored body; with more than one thread the workers undo the network while the job's thread
+// reads, draws the generator's words and writes.
+bool copy_body(PfFile *in, PfFile *out, EntryStream *s, const uint32_t h[8]) {
+    StoredResult r = STORED_NO_MEMORY;
+    if (pool_threads() > 1)
+        r = stored_decrypt_threads(s, in, out, entry_blocks(h), pool_threads(), &HOOKS);
+    if (r == STORED_NO_MEMORY) return entry_copy_body(in, out, s, h, &HOOKS);
+    return r == STORED_DONE && entry_copy_tail(in, out, s, h);
+}
+
 // A folder entry: the folder and every missing folder above it.
 EntryResult restore_folder(Job *job, const char *path) {
     if (!path_ready(job, path, true)) return failed();
@@ -125,7 +137,7 @@ EntryResult restore_file(Job *job, PfFile *in, EntryStream *s, const EntryHead *
     ws_title(title);
     pf_clear_error();
     ok = e->h[HDR_IS_COMPRESSED] ? entry_inflate_body(in, &out, s, e->h, &HOOKS)
-                                 : entry_copy_body(in, &out, s, e->h, &HOOKS);
+                                 : copy_body(in, &out, s, e->h);
     if (!ok) {
         // A write the system refused says why; a short read is a container cut short.
         set_failreason_system(path);

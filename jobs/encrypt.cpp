@@ -13,6 +13,7 @@
 #include "jobs/naming.h"
 #include "jobs/pool.h"
 #include "jobs/progress.h"
+#include "jobs/stored_threads.h"
 #include "format/storedname.h"
 #include "jobs/stubimage.h"
 #include "format/tempfile.h"
@@ -337,17 +338,30 @@ bool stored_run(EntryWriter *e, PfFile *in, PfFile *out, unsigned char *buf, uin
     return pf_write(out, buf, n) == n && stopbutton != 1;
 }
 
-// Body stored: whole chunks, then the remaining whole blocks, then the tail in the block buffer
-// (after the last name block, so the bytes past the tail are filler).
-bool write_stored(EntryWriter *e, PfFile *in, PfFile *out, uint64_t size) {
+void progress_hook(void *, uint32_t n) { ticks(n); }
+
+// One progress step per block; the stop button ends a body at its next read or write.
+const EntryHooks HOOKS = {progress_hook, nullptr, &stopbutton};
+
+// The whole blocks of a stored body on the job's thread alone: chunk by chunk.
+bool stored_blocks(EntryWriter *e, PfFile *in, PfFile *out, uint32_t blocks) {
     static unsigned char buf[CHUNK];
-    uint32_t blocks = blocks_of(size);
-    uint32_t tail = static_cast<uint32_t>(size % BLOCK);
     for (uint32_t i = 0; i < blocks / BLOCKS_PER_CHUNK; i++)
         if (!stored_run(e, in, out, buf, BLOCKS_PER_CHUNK)) return false;
-    if (blocks % BLOCKS_PER_CHUNK != 0 &&
-        !stored_run(e, in, out, buf, blocks % BLOCKS_PER_CHUNK))
-        return false;
+    return blocks % BLOCKS_PER_CHUNK == 0 ||
+           stored_run(e, in, out, buf, blocks % BLOCKS_PER_CHUNK);
+}
+
+// Body stored: the whole blocks (with more than one thread, read and written while a worker
+// enciphers), then the tail in the block buffer (after the last name block, so the bytes past
+// the tail are filler).
+bool write_stored(EntryWriter *e, PfFile *in, PfFile *out, uint64_t size) {
+    uint32_t blocks = blocks_of(size);
+    uint32_t tail = static_cast<uint32_t>(size % BLOCK);
+    StoredResult r = STORED_NO_MEMORY;
+    if (pool_threads() > 1) r = stored_encrypt_threads(e, in, out, blocks, pool_threads(), &HOOKS);
+    if (r == STORED_FAILED) return false;
+    if (r == STORED_NO_MEMORY && !stored_blocks(e, in, out, blocks)) return false;
     if (tail != 0) {
         if (pf_read(in, e->block, tail) != tail) return false;
         return entry_write_block(e, out);

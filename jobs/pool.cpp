@@ -45,7 +45,7 @@ bool pool_stopping() { return stopping.load(); }
 
 bool pool_run(uint32_t threads, const PoolJob &job) {
     stopping.store(false);
-    if (threads <= 1 || job.tasks <= 1) {
+    if (threads <= 1 || job.tasks == 0) {
         bool ok = run_here(job);
         stopping.store(!ok);
         return ok;

@@ -17,3 +17,5 @@ void pf_fault_after_read(PfFile *) {}
 bool pf_fault_random() { return false; }
 
 bool pf_fault_set_times() { return false; }
+
+bool pf_fault_tick_count(uint32_t *) { return false; }

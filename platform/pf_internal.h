@@ -21,6 +21,8 @@ void pf_fault_after_read(PfFile *f);
 bool pf_fault_set_times();
 // True when the system's random source is made to look unavailable.
 bool pf_fault_random();
+// True when the tick count is fixed for a test; *ticks then holds it.
+bool pf_fault_tick_count(uint32_t *ticks);
 
 // Index of the first byte after the root of `path` ("C:\", "\", "\\server\share\" or nothing).
 size_t pf_root_length(const char *path);

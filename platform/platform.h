@@ -160,3 +160,5 @@ extern uint32_t pf_fail_flush;       // when non-zero, pf_flush fails (the disk 
 extern void (*pf_after_read)(PfFile *f);
 extern uint32_t pf_fail_random;      // when non-zero, pf_random_bytes fails
 extern uint32_t pf_fail_set_times;   // when non-zero, setting a file's times fails
+// When non-zero, the tick count always reads this (runs with a fixed seed then write the same bytes).
+extern uint32_t pf_fixed_tick_count;

@@ -300,3 +300,43 @@ TEST(BlockTransform, ThreadsWithTheirOwnGeneratorsMatchOneThread) {
         }
     }
 }
+
+// Deciphering in two parts (the generator's words first, then the network of any runs of blocks
+// in any order) gives what Rfukugou_bytes gives, and leaves the generator and chain where it does.
+TEST(BlockTransform, SplitDecipheringMatchesTheSerialPath) {
+    uint32_t s = std::random_device{}();
+    SCOPED_TRACE(::testing::Message() << "random seed " << s);
+    std::mt19937 rng(s);
+    enum { BLOCKS = 1000 };
+    for (int i = 0; i < 16; i++)
+        kagikazu0[i] = rng();
+    uint32_t random[8];
+    for (uint32_t &r : random)
+        r = rng();
+    std::vector<unsigned char> plain(BLOCKS * 32), cipher;
+    seeded_bytes(rng, plain.data(), plain.size());
+    cipher = plain;
+    Stream enc(random, 1);
+    Rzelko_bytes(cipher.data(), BLOCKS, enc.chain, enc.key);
+
+    Ransuu serial_g, split_g;
+    uint32_t key[40], invkey[40], serial_chain[8], split_chain[8];
+    kagikazusakusei(serial_g, random, key, invkey, 2);
+    kagikazusakusei(split_g, random, key, invkey, 2);
+    memcpy(serial_chain, random, sizeof serial_chain);
+    memcpy(split_chain, random, sizeof split_chain);
+    std::vector<unsigned char> serial = cipher, split = cipher;
+    std::vector<uint32_t> white(BLOCKS * 8);
+    // Two batches for the generator (0..399, 400..999), the network in runs from the back.
+    Rfukugou_bytes(serial_g, serial.data(), BLOCKS, serial_chain, key, invkey);
+    Rfukugou_whitening(split_g, split.data(), 400, split_chain, white.data());
+    Rfukugou_whitening(split_g, split.data() + 400 * 32, BLOCKS - 400, split_chain,
+                       white.data() + 400 * 8);
+    const uint32_t runs[][2] = {{997, 3}, {500, 497}, {1, 499}, {0, 1}};
+    for (const uint32_t *r : runs)
+        Rfukugou_network(split.data() + 32 * r[0], white.data() + 8 * r[0], r[1], key, invkey);
+    EXPECT_TRUE(serial == plain);
+    EXPECT_TRUE(split == plain);
+    EXPECT_EQ(memcmp(split_chain, serial_chain, sizeof split_chain), 0);
+    EXPECT_EQ(makeransuu(split_g), makeransuu(serial_g)) << "generators left apart";
+}

@@ -356,3 +356,32 @@ TEST_F(Decrypt, BundleOfFoldersOnlyCountsNothing) {
     EXPECT_EQ(list_tree(tmp.path()), expected);
     EXPECT_EQ(std::string(filepath), tmp.at("top\\資料"));
 }
+
+// A stored body deciphered with the network undone on workers (the generator's words drawn on
+// the job's thread) restores the same bytes with the same progress steps as one thread does:
+// sizes around the block and chunk edges, and bodies of many batches.
+TEST_F(Decrypt, StoredOnSeveralThreadsRestoresTheSameBytes) {
+    const size_t sizes[] = {0, 1, 31, 32, 33, CHUNK - 1, CHUNK, CHUNK + 1, (3u << 20) + 5,
+                            (21u << 20) + 7};
+    set_password("several threads");
+    for (size_t size : sizes) {
+        std::string content = random_bytes(size, 8);
+        std::string container = tmp.at("c.zel");
+        ASSERT_TRUE(write_file(container, write_entry(file_entry("a.bin", content))));
+        uint64_t steps[3];
+        const uint32_t threads[] = {1, 2, 5};
+        for (int i = 0; i < 3; i++) {
+            SCOPED_TRACE("size " + std::to_string(size) + ", " + std::to_string(threads[i]) +
+                         " threads");
+            reset_job();
+            threadflag = threads[i];
+            nprogress = 1u << 30;   // the bar never moves: `kaisuu` counts every step
+            decrypt(container);
+            steps[i] = kaisuu;
+            EXPECT_EQ(syori, 1u);
+            EXPECT_TRUE(file_bytes(tmp.at("a.bin")) == content);
+            EXPECT_EQ(steps[i], steps[0]);
+            pf_delete(tmp.at("a.bin").c_str());
+        }
+    }
+}

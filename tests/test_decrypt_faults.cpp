@@ -36,12 +36,16 @@ protected:
 
 TEST_F(DecryptFaults, FullDiskAtAnyWriteKeepsTheOldFileAndLeavesNoPartialOutput) {
     for (const Body &b : bodies()) {
+      // On several threads a stored body of this size is written in the same pieces.
+      for (uint32_t threads : {1u, 3u}) {
         for (bool existing : {false, true}) {
             for (uint32_t k = 1; k <= b.writes + 1; k++) {
                 SCOPED_TRACE(std::string(b.what) + (existing ? ", over an existing file" : "") +
-                             ", write " + std::to_string(k) + " fails");
+                             ", write " + std::to_string(k) + " fails, " +
+                             std::to_string(threads) + " threads");
                 TempDir t;
                 reset_job();
+                threadflag = threads;
                 ScriptedWindow w;
                 w.answers.push_back(WS_YES);   // overwrite, when asked
                 fsakujyoflag = 1;
@@ -78,6 +82,7 @@ TEST_F(DecryptFaults, FullDiskAtAnyWriteKeepsTheOldFileAndLeavesNoPartialOutput)
                 }
             }
         }
+      }
     }
 }
 
@@ -120,6 +125,32 @@ TEST_F(DecryptFaults, StopButtonDuringABodyKeepsWhatWasRestoredBefore) {
     EXPECT_EQ(file_bytes(tmp.at("a.txt")), kOld);
     EXPECT_EQ(file_bytes(tmp.at("first.txt")), random_bytes(96, 5));
     EXPECT_EQ(list_tree(tmp.path()), (std::vector<std::string>{"a.txt", "c.zel", "first.txt"}));
+}
+
+// The stop button in the middle of a large stored body, on one thread or several: the partial
+// output is removed, an old file of that name keeps its content, and the job stops soon after.
+TEST_F(DecryptFaults, StopButtonInsideALargeBodyLeavesNothing) {
+    const size_t size = 3u << 20;
+    set_password("faults");
+    std::string container = tmp.at("c.zel");
+    ASSERT_TRUE(write_file(container, write_entry(file_entry("a.txt", random_bytes(size, 7)))));
+    for (uint32_t threads : {1u, 3u}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        reset_job();
+        threadflag = threads;
+        ScriptedWindow w;
+        w.answers.push_back(WS_YES);
+        nprogress = size / 32 / 100;
+        w.stop_at_percent = 10;
+        ASSERT_TRUE(write_file(tmp.at("a.txt"), kOld));
+        decrypt(container);
+        EXPECT_EQ(stopbutton, 1);
+        EXPECT_EQ(syori, 0u);
+        EXPECT_EQ(stopflag, 1u);
+        EXPECT_LT(kaisuu + count * nprogress, size / 32 / 2) << "the job ran on after the stop";
+        EXPECT_EQ(file_bytes(tmp.at("a.txt")), kOld);
+        EXPECT_EQ(list_tree(tmp.path()), (std::vector<std::string>{"a.txt", "c.zel"}));
+    }
 }
 
 // Times the file system refuses cost nothing of a file decrypted in full: it is kept, in place of

@@ -129,6 +129,53 @@ TEST_F(Encrypt, CompressedOnSeveralThreadsIsOneZlibStream) {
     }
 }
 
+// A stored body enciphered by a worker while the job's thread reads and writes around it is the
+// same bytes, for the same seed and tick count, as the one-thread loop gives, with the same
+// progress steps: sizes around the block and chunk edges, and bodies of many batches.
+TEST_F(Encrypt, StoredOnSeveralThreadsIsByteIdentical) {
+    const size_t sizes[] = {0, 1, 31, 32, 33, CHUNK - 1, CHUNK, CHUNK + 1, (3u << 20) + 5,
+                            (21u << 20) + 7};
+    pf_fixed_tick_count = 12345;
+    for (size_t size : sizes) {
+        SCOPED_TRACE("size " + std::to_string(size));
+        std::string input = random_bytes(size, 7);
+        ASSERT_TRUE(write_file(dir + "data.bin", input));
+        const uint32_t threads[] = {1, 2, 5};
+        std::string first;
+        uint64_t first_steps = 0;
+        for (uint32_t t : threads) {
+            SCOPED_TRACE(std::to_string(t) + " threads");
+            reset_job();
+            threadflag = t;
+            seed = 0x0123456789abcdefull;
+            nprogress = 1u << 30;   // the bar never moves: `kaisuu` counts every step
+            // The times go into the entry, and reading may move the access time.
+            const PfTimes times = {0x01D0000012345678ull, 0x01D1000087654321ull,
+                                   0x01D20000ABCDEF01ull};
+            PfFile f;
+            ASSERT_TRUE(pf_open(&f, (dir + "data.bin").c_str(), PF_OPEN_WRITE_EXISTING));
+            ASSERT_TRUE(pf_set_times(&f, &times));
+            pf_close(&f);
+            pf_strcpy(filepath, sizeof filepath, (dir + "data.bin").c_str());
+            zelkosyori();
+            std::string out = file_bytes(dir + "data.bin.zel");
+            EXPECT_EQ(syori, 1u);
+            if (t == 1) {
+                first = out;
+                first_steps = kaisuu;
+                Entry e;
+                ASSERT_TRUE(read_entry(out, 0, &e));
+                EXPECT_TRUE(e.body == input);
+            } else {
+                EXPECT_TRUE(out == first) << "differs from the one-thread output";
+                EXPECT_EQ(kaisuu, first_steps);
+            }
+            pf_delete((dir + "data.bin.zel").c_str());
+        }
+    }
+    pf_fixed_tick_count = 0;
+}
+
 TEST_F(Encrypt, WorkedExampleAndAttributeBlock) {
     std::string input = random_bytes(100, 1);
     ASSERT_TRUE(write_file(dir + "a.txt", input));
@@ -253,7 +300,7 @@ TEST_F(Encrypt, BmpAndExeOutputs) {
     // program, the file counted as failed, and no output, not even over the earlier one.
     ASSERT_TRUE(write_file(dir + "prog.bin", random_bytes(300, 1)));
     size_t files = list_dir(dir).size();
-    for (const std::string program : {dir + "prog.bin", dir + "gone.exe"}) {
+    for (const std::string &program : {dir + "prog.bin", dir + "gone.exe"}) {
         SCOPED_TRACE(program);
         pf_strcpy(zelkoexe, sizeof zelkoexe, program.c_str());
         reset_job();

@@ -78,6 +78,7 @@ TEST_F(EncryptFault, ShortWriteAnywhereKeepsTheOldOutput) {
         uint32_t writes;   // writes the whole item makes
     } modes[] = {
         {"stored", 0, 1, 1, 8},
+        {"stored on 3 threads", 0, 1, 3, 8},   // the same writes: batches of a chunk here
         {"compressed", 1, 1, 1, 4 + (uint32_t)((z + CHUNK - 1) / CHUNK)},   // head blocks, body chunks
         // Deflated in pieces the stream is a little longer, but not by a chunk for this input.
         {"compressed on 3 threads", 1, 1, 3, 4 + (uint32_t)((z + CHUNK - 1) / CHUNK)},
@@ -121,11 +122,11 @@ TEST_F(EncryptFault, ShortWriteAnywhereKeepsTheOldOutput) {
 
 // A fault with the delete option on: the source must survive.
 TEST_F(EncryptFault, SourceKeptWhenTheOutputFails) {
-    for (int mode = 0; mode <= 2; mode++) {   // stored, compressed, compressed on 3 threads
+    for (int mode = 0; mode <= 3; mode++) {   // stored, compressed, both on 3 threads
         reset_job();
         asakujyoflag = 1;
-        assyukuflag = mode > 0;
-        threadflag = mode == 2 ? 3 : 1;
+        assyukuflag = mode == 1 || mode == 2;
+        threadflag = mode >= 2 ? 3 : 1;
         pf_fail_write_after = 5;
         zelkosyori();
         pf_fail_write_after = 0;
@@ -169,13 +170,13 @@ TEST_F(EncryptFault, SourceChangedWhileReadIsKept) {
         {"touched", touch_later},
     };
     for (const Change &c : changes) {
-        for (int mode = 0; mode <= 2; mode++) {   // stored, compressed, compressed on 3 threads
+        for (int mode = 0; mode <= 3; mode++) {   // stored, compressed, both on 3 threads
             SCOPED_TRACE(std::string(c.what) + ", mode " + std::to_string(mode));
             reset_job();
             window.boxes.clear();
             asakujyoflag = 1;
-            assyukuflag = mode > 0;
-            threadflag = mode == 2 ? 3 : 1;
+            assyukuflag = mode == 1 || mode == 2;
+            threadflag = mode >= 2 ? 3 : 1;
             ASSERT_TRUE(write_file(dir + "in.bin", input));
             changed_path = dir + "in.bin";
             change = c.apply;
@@ -237,39 +238,39 @@ TEST_F(EncryptFault, OutputCannotBeCreated) {
     expect_files({"in.bin"});
 }
 
-// The stop button during a stored body removes the output in progress and keeps an old one; a
-// compressed body ignores it and completes.
+// The stop button during a stored body, on one thread or several, removes the output in
+// progress, keeps an old one and the source, and counts the item as failed; it comes at 10 % of
+// a 3 MiB source, with several batches still ahead. A compressed body ignores it and completes.
 TEST_F(EncryptFault, StopRequest) {
-    std::string big = random_bytes(200000, 1);
+    const size_t size = 3u << 20;
+    std::string big = random_bytes(size, 1);
     ASSERT_TRUE(write_file(dir + "in.bin", big));
     const std::string old = random_bytes(50, 4);
-    ASSERT_TRUE(write_file(dir + "in.bin.zel", old));
-    window.answers = {WS_YES};
-    window.stop_at_percent = 10;
-    nprogress = (200000 / 32) / 100;
-    zelkosyori();
-    EXPECT_EQ(stopbutton, 1);
-    EXPECT_EQ(syori, 0u);
-    EXPECT_EQ(stopflag, 1u);
-    EXPECT_TRUE(file_bytes(dir + "in.bin.zel") == old);
-    expect_files({"in.bin", "in.bin.zel"});
-
-    for (int threads = 1; threads <= 3; threads += 2) {
-        SCOPED_TRACE("compressed on " + std::to_string(threads) + " threads");
+    for (int mode = 0; mode <= 3; mode++) {   // stored, compressed, both on 3 threads
+        SCOPED_TRACE("mode " + std::to_string(mode));
+        bool compressed = mode == 1 || mode == 2;
         reset_job();
-        assyukuflag = 1;
-        threadflag = threads;
+        assyukuflag = compressed;
+        threadflag = mode >= 2 ? 3 : 1;
         ASSERT_TRUE(write_file(dir + "in.bin.zel", old));
         window.answers = {WS_YES};
         window.stop_at_percent = 10;
-        nprogress = (200000 / 32) / 100;
+        nprogress = (size / 32) / 100;
         zelkosyori();
         EXPECT_EQ(stopbutton, 1);
-        EXPECT_EQ(syori, 1u);
-        Entry e;
-        ASSERT_TRUE(read_entry(file_bytes(dir + "in.bin.zel"), 0, &e));
-        EXPECT_TRUE(e.body == big);
+        EXPECT_TRUE(file_bytes(dir + "in.bin") == big);
         expect_files({"in.bin", "in.bin.zel"});
+        if (compressed) {
+            EXPECT_EQ(syori, 1u);
+            Entry e;
+            ASSERT_TRUE(read_entry(file_bytes(dir + "in.bin.zel"), 0, &e));
+            EXPECT_TRUE(e.body == big);
+            continue;
+        }
+        EXPECT_EQ(syori, 0u);
+        EXPECT_EQ(stopflag, 1u);
+        EXPECT_LT(kaisuu + count * nprogress, size / 32 / 2) << "the job ran on after the stop";
+        EXPECT_TRUE(file_bytes(dir + "in.bin.zel") == old);
     }
 }
 

@@ -260,6 +260,8 @@ bool pf_remove_dir(const char *path) {
 }
 
 uint32_t pf_tick_count() {
+    uint32_t fixed;
+    if (pf_fault_tick_count(&fixed)) return fixed;
     struct timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
     // Wraps after 49.7 days, as GetTickCount does.

@@ -8,6 +8,7 @@ uint32_t pf_fail_open_write = 0;
 uint32_t pf_fail_flush = 0;
 uint32_t pf_fail_random = 0;
 uint32_t pf_fail_set_times = 0;
+uint32_t pf_fixed_tick_count = 0;
 void (*pf_after_read)(PfFile *f) = nullptr;
 
 uint32_t pf_fault_write_allowance(uint32_t n, bool *fail) {
@@ -30,3 +31,8 @@ void pf_fault_after_read(PfFile *f) {
 bool pf_fault_random() { return pf_fail_random != 0; }
 
 bool pf_fault_set_times() { return pf_fail_set_times != 0; }
+
+bool pf_fault_tick_count(uint32_t *ticks) {
+    *ticks = pf_fixed_tick_count;
+    return pf_fixed_tick_count != 0;
+}

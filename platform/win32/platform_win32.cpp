@@ -244,7 +244,10 @@ void pf_find_close(PfFind *s) {
     s->h = -1;
 }
 
-uint32_t pf_tick_count() { return GetTickCount(); }
+uint32_t pf_tick_count() {
+    uint32_t fixed;
+    return pf_fault_tick_count(&fixed) ? fixed : GetTickCount();
+}
 
 bool pf_is_lead_byte(unsigned char c) { return IsDBCSLeadByte(c) != 0; }
 

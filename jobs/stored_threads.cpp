@@ -1,0 +1,173 @@
+// Stored bodies on several threads: three batch buffers take turns as the one being read, the
+// one on the workers and the one being written.
+#include "jobs/stored_threads.h"
+
+#include <stdlib.h>
+
+#include "cipher/block.h"
+#include "cipher/ransuu.h"
+#include "jobs/pool.h"
+
+namespace {
+
+// A batch holds up to 2 MiB: long enough that starting its workers costs little, short enough
+// that three of them (and the decryptor's generator words beside them) stay small.
+enum { MAX_BATCH = (2 << 20) / BLOCK, IO_PIECE = 16 * BLOCKS_PER_CHUNK, SLOTS = 3 };
+
+struct Slot {
+    unsigned char *data;
+    uint32_t *white;   // the decryptor's generator words, 8 per block
+    uint32_t blocks;   // in the batch now held
+};
+
+struct Pipe {
+    PfFile *in, *out;
+    const EntryHooks *hooks;
+    EntryWriter *e;      // encryption
+    EntryStream *s;      // decryption
+    uint64_t unread;     // blocks still to read
+    uint32_t batch;      // blocks per batch
+    uint32_t parts;      // tasks per batch
+    Slot slots[SLOTS];
+    Slot *work, *next, *done;   // on the workers; read meanwhile; written meanwhile (or null)
+    bool side_done;
+    bool ok;
+};
+
+bool stopped(const Pipe *p) { return p->hooks->stop && *p->hooks->stop; }
+
+// Fills `slot` with the next batch, reading in pieces with the stop flag checked after each.
+void batch_read(Pipe *p, Slot *slot) {
+    slot->blocks = p->unread < p->batch ? static_cast<uint32_t>(p->unread) : p->batch;
+    for (uint32_t at = 0; p->ok && at < slot->blocks;) {
+        uint32_t n = slot->blocks - at < uint32_t{IO_PIECE} ? slot->blocks - at : uint32_t{IO_PIECE};
+        uint32_t bytes = n * BLOCK;
+        p->ok = pf_read(p->in, slot->data + size_t{at} * BLOCK, bytes) == bytes && !stopped(p);
+        at += n;
+    }
+    p->unread -= slot->blocks;
+    // The generator's words are drawn in file order, on this thread, before the workers start.
+    if (p->ok && p->s)
+        Rfukugou_whitening(job_ransuu, slot->data, slot->blocks, p->s->chain, slot->white);
+}
+
+// Writes a finished batch in pieces, telling each piece's blocks as progress.
+void batch_write(Pipe *p, const Slot *slot) {
+    for (uint32_t at = 0; p->ok && at < slot->blocks;) {
+        uint32_t n = slot->blocks - at < uint32_t{IO_PIECE} ? slot->blocks - at : uint32_t{IO_PIECE};
+        uint32_t bytes = n * BLOCK;
+        p->ok = pf_write(p->out, slot->data + size_t{at} * BLOCK, bytes) == bytes;
+        if (p->hooks->blocks) p->hooks->blocks(p->hooks->ctx, n);
+        p->ok = p->ok && !stopped(p);
+        at += n;
+    }
+}
+
+void pipe_work(void *ctx, uint32_t task) {
+    Pipe *p = static_cast<Pipe *>(ctx);
+    Slot *slot = p->work;
+    if (p->e) {
+        Rzelko_bytes(slot->data, slot->blocks, p->e->chain, p->e->key);
+        return;
+    }
+    uint32_t per = (slot->blocks + p->parts - 1) / p->parts;
+    uint32_t first = task * per;
+    if (first >= slot->blocks) return;
+    uint32_t n = slot->blocks - first < per ? slot->blocks - first : per;
+    Rfukugou_network(slot->data + size_t{first} * BLOCK, slot->white + size_t{first} * 8, n,
+                     p->s->key, p->s->invkey);
+}
+
+// The job thread's share while the workers have `work`: the batch before out, the next one in.
+bool pipe_side(void *ctx) {
+    Pipe *p = static_cast<Pipe *>(ctx);
+    if (!p->side_done) {
+        p->side_done = true;
+        if (p->done) batch_write(p, p->done);
+        p->next->blocks = 0;
+        if (p->ok && p->unread > 0) batch_read(p, p->next);
+    }
+    return p->ok;
+}
+
+bool pipe_buffers(Pipe *p) {
+    for (Slot &slot : p->slots) {
+        slot.data = static_cast<unsigned char *>(malloc(size_t{p->batch} * BLOCK));
+        if (!slot.data) return false;
+        if (p->s) {
+            slot.white = static_cast<uint32_t *>(malloc(size_t{p->batch} * 8 * sizeof(uint32_t)));
+            if (!slot.white) return false;
+        }
+    }
+    return true;
+}
+
+void pipe_free(Pipe *p) {
+    for (Slot &slot : p->slots) {
+        free(slot.data);
+        free(slot.white);
+    }
+    free(p);
+}
+
+StoredResult pipe_run(Pipe *p, uint32_t threads) {
+    p->work = &p->slots[0];
+    p->next = &p->slots[1];
+    p->done = nullptr;
+    p->ok = true;
+    batch_read(p, p->work);
+    while (p->ok) {
+        p->side_done = false;
+        PoolJob job = {pipe_work, pipe_side, p, p->parts};
+        if (!pool_run(threads, job) || !pipe_side(p)) break;
+        if (p->next->blocks == 0) {   // nothing was left to read: the batch on hand is the last
+            batch_write(p, p->work);
+            break;
+        }
+        Slot *written = p->done ? p->done : &p->slots[2];
+        p->done = p->work;
+        p->work = p->next;
+        p->next = written;
+    }
+    return p->ok ? STORED_DONE : STORED_FAILED;
+}
+
+StoredResult stored_threads(Pipe *q, uint64_t blocks, uint32_t threads) {
+    if (blocks == 0) return STORED_DONE;
+    // Zero-filled: every pointer starts null.
+    Pipe *p = static_cast<Pipe *>(calloc(1, sizeof(Pipe)));
+    if (!p) return STORED_NO_MEMORY;
+    *p = *q;
+    p->unread = blocks;
+    // Several batches even for a small body, so that reading and writing overlap the cipher.
+    uint64_t batch = blocks / 8 / BLOCKS_PER_CHUNK * BLOCKS_PER_CHUNK;
+    if (batch < BLOCKS_PER_CHUNK) batch = BLOCKS_PER_CHUNK;
+    if (batch > MAX_BATCH) batch = MAX_BATCH;
+    p->batch = static_cast<uint32_t>(batch);
+    p->parts = p->e ? 1 : 2 * threads;
+    StoredResult r = pipe_buffers(p) ? pipe_run(p, threads) : STORED_NO_MEMORY;
+    pipe_free(p);
+    return r;
+}
+
+}  // namespace
+
+StoredResult stored_encrypt_threads(EntryWriter *e, PfFile *in, PfFile *out, uint64_t blocks,
+                                    uint32_t threads, const EntryHooks *hooks) {
+    Pipe q = {};
+    q.in = in;
+    q.out = out;
+    q.hooks = hooks;
+    q.e = e;
+    return stored_threads(&q, blocks, threads);
+}
+
+StoredResult stored_decrypt_threads(EntryStream *s, PfFile *in, PfFile *out, uint64_t blocks,
+                                    uint32_t threads, const EntryHooks *hooks) {
+    Pipe q = {};
+    q.in = in;
+    q.out = out;
+    q.hooks = hooks;
+    q.s = s;
+    return stored_threads(&q, blocks, threads);
+}
