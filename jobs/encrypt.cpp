@@ -303,6 +303,7 @@ bool write_compressed_parallel(EntryWriter *e, PfFile *in, PfFile *out, uint64_t
     p->behind = nullptr;
     batch_read(p, p->work, nullptr, 0);
     bool ok = p->read_ok;
+    pool_begin(threads);
     while (ok) {
         p->side_done = false;
         PoolJob job = {parallel_work, parallel_wait, p, p->work->count};
@@ -317,6 +318,7 @@ bool write_compressed_parallel(EntryWriter *e, PfFile *in, PfFile *out, uint64_t
         p->ahead = p->work;
         p->work = next;
     }
+    pool_end();
     if (ok) {
         unsigned char trailer[4] = {(unsigned char)(p->adler >> 24), (unsigned char)(p->adler >> 16),
                                     (unsigned char)(p->adler >> 8), (unsigned char)p->adler};

@@ -1,5 +1,6 @@
 // The job's worker threads: tasks are handed out by a shared counter; the job's thread waits for
 // the workers with a short timeout so that it can report progress and pass on a stop request.
+// Between pool_begin and pool_end the workers stay alive, woken for each job by a semaphore.
 #include "jobs/pool.h"
 
 #include <atomic>
@@ -26,6 +27,56 @@ void worker(void *p) {
     }
 }
 
+// The workers kept between pool_begin and pool_end. Each job releases one pass per worker (at
+// most one per task): a pass takes tasks until none are left, and the last pass to end says so.
+struct Team {
+    uint32_t threads = 0;   // 0: none kept
+    uint32_t depth = 0;     // pool_begin calls not yet ended
+    PfThreadGroup group;
+    PfSemaphore go, done;
+    const PoolJob *job = nullptr;
+    bool quit = false;
+    std::atomic<uint32_t> next{0};
+    std::atomic<uint32_t> passes{0};
+};
+
+Team team;
+
+void team_worker(void *) {
+    for (;;) {
+        pf_semaphore_wait(&team.go, PF_WAIT_FOREVER);
+        if (team.quit) return;
+        for (;;) {
+            uint32_t i = team.next.fetch_add(1);
+            if (i >= team.job->tasks || stopping.load()) break;
+            team.job->work(team.job->ctx, i);
+        }
+        if (team.passes.fetch_sub(1) == 1) pf_semaphore_release(&team.done, 1);
+    }
+}
+
+// Runs the job on the kept workers; the job's thread reports meanwhile.
+bool team_run(const PoolJob &job) {
+    uint32_t passes = team.threads < job.tasks ? team.threads : job.tasks;
+    team.job = &job;
+    team.next.store(0);
+    team.passes.store(passes);
+    pf_semaphore_release(&team.go, passes);
+    bool ok = true;
+    for (;;) {
+        if (ok && !job.wait(job.ctx)) {
+            ok = false;
+            stopping.store(true);
+        }
+        if (pf_semaphore_wait(&team.done, 20)) break;
+    }
+    if (ok && !job.wait(job.ctx)) {
+        ok = false;
+        stopping.store(true);
+    }
+    return ok;
+}
+
 bool run_here(const PoolJob &job) {
     for (uint32_t i = 0; i < job.tasks; i++) {
         if (!job.wait(job.ctx)) return false;
@@ -43,6 +94,30 @@ uint32_t pool_threads() {
 
 bool pool_stopping() { return stopping.load(); }
 
+void pool_begin(uint32_t threads) {
+    if (team.depth++ > 0 || threads <= 1) return;
+    if (!pf_semaphore_make(&team.go)) return;
+    if (!pf_semaphore_make(&team.done) ||
+        !pf_threads_start(&team.group, threads, team_worker, nullptr)) {
+        pf_semaphore_free(&team.go);
+        pf_semaphore_free(&team.done);
+        return;
+    }
+    team.threads = threads;
+}
+
+void pool_end() {
+    if (team.depth == 0 || --team.depth > 0 || team.threads == 0) return;
+    team.quit = true;
+    pf_semaphore_release(&team.go, team.threads);
+    while (!pf_threads_wait(&team.group, 1000)) {
+    }
+    pf_semaphore_free(&team.go);
+    pf_semaphore_free(&team.done);
+    team.threads = 0;
+    team.quit = false;
+}
+
 bool pool_run(uint32_t threads, const PoolJob &job) {
     stopping.store(false);
     if (threads <= 1 || job.tasks == 0) {
@@ -50,6 +125,7 @@ bool pool_run(uint32_t threads, const PoolJob &job) {
         stopping.store(!ok);
         return ok;
     }
+    if (team.threads == threads) return team_run(job);
     Shared s;
     s.job = &job;
     if (threads > job.tasks) threads = job.tasks;

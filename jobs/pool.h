@@ -26,3 +26,10 @@ uint32_t pool_threads();
 bool pool_run(uint32_t threads, const PoolJob &job);
 // True once the running job's wait() has asked to stop.
 bool pool_stopping();
+
+// Keeps `threads` workers waiting until the matching pool_end, so that the pool_run calls in
+// between (one per batch of a long body) hand them their tasks instead of starting threads each
+// time, which costs a millisecond or more on some systems. Calls nest; a pool_run with another
+// thread count, or when the workers could not be started, starts its own threads as before.
+void pool_begin(uint32_t threads);
+void pool_end();

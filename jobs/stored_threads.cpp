@@ -145,7 +145,12 @@ StoredResult stored_threads(Pipe *q, uint64_t blocks, uint32_t threads) {
     if (batch > MAX_BATCH) batch = MAX_BATCH;
     p->batch = static_cast<uint32_t>(batch);
     p->parts = p->e ? 1 : 2 * threads;
-    StoredResult r = pipe_buffers(p) ? pipe_run(p, threads) : STORED_NO_MEMORY;
+    StoredResult r = STORED_NO_MEMORY;
+    if (pipe_buffers(p)) {
+        pool_begin(threads);
+        r = pipe_run(p, threads);
+        pool_end();
+    }
     pipe_free(p);
     return r;
 }

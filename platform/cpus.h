@@ -20,3 +20,18 @@ bool pf_threads_start(PfThreadGroup *g, uint32_t n, void (*fn)(void *), void *ar
 // Waits up to `ms` milliseconds for every thread of the group to end. True once all have ended;
 // the group is then empty.
 bool pf_threads_wait(PfThreadGroup *g, uint32_t ms);
+
+// A counting semaphore, for threads that stay alive between batches of work: starting a thread
+// costs a millisecond or more on some systems, handing it work through a semaphore microseconds.
+struct PfSemaphore {
+    void *state = nullptr;
+};
+// Makes a semaphore with a count of zero; false when the system has none to give.
+bool pf_semaphore_make(PfSemaphore *s);
+// Adds n to the count, waking up to n waiting threads.
+void pf_semaphore_release(PfSemaphore *s, uint32_t n);
+// Takes one from the count, waiting up to `ms` milliseconds for it to be above zero
+// (PF_WAIT_FOREVER: as long as it takes). True when one was taken.
+enum : uint32_t { PF_WAIT_FOREVER = 0xFFFFFFFFu };
+bool pf_semaphore_wait(PfSemaphore *s, uint32_t ms);
+void pf_semaphore_free(PfSemaphore *s);

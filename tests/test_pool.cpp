@@ -105,3 +105,29 @@ TEST(Pool, ThreadCountComesFromTheOptionOrTheProcessors) {
     EXPECT_EQ(std::thread::hardware_concurrency() ? std::thread::hardware_concurrency() : 1u,
               pf_cpu_count());
 }
+
+// Between pool_begin and pool_end the same workers take job after job: every task still runs
+// once, a stop still ends the running tasks, and a run with another thread count starts its own.
+TEST(Pool, KeptWorkersRunJobAfterJob) {
+    for (uint32_t threads : {2u, 5u}) {
+        SCOPED_TRACE(::testing::Message() << threads << " threads");
+        pool_begin(threads);
+        for (int round = 0; round < 200; round++) {
+            uint32_t tasks = round % 7 == 0 ? 1 : 3 + round % 40;
+            Record r(tasks);
+            PoolJob job = {work, wait, &r, tasks};
+            ASSERT_TRUE(pool_run(round % 50 == 49 ? threads + 1 : threads, job));
+            for (uint32_t i = 0; i < tasks; i++)
+                ASSERT_EQ(r.runs[i].load(), 1) << "round " << round << ", task " << i;
+            EXPECT_FALSE(r.wait_elsewhere);
+        }
+        Record r(100);
+        r.long_tasks = true;
+        r.stop_at_wait = 2;
+        PoolJob job = {work, wait, &r, 100};
+        auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(pool_run(threads, job));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        pool_end();
+    }
+}

@@ -84,3 +84,43 @@ bool pf_threads_wait(PfThreadGroup *g, uint32_t ms) {
     join_all(g);
     return true;
 }
+
+namespace {
+
+struct Semaphore {
+    std::mutex lock;
+    std::condition_variable raised;
+    uint64_t count = 0;
+};
+
+}  // namespace
+
+bool pf_semaphore_make(PfSemaphore *s) {
+    s->state = new (std::nothrow) Semaphore;
+    return s->state != nullptr;
+}
+
+void pf_semaphore_release(PfSemaphore *s, uint32_t n) {
+    Semaphore *m = static_cast<Semaphore *>(s->state);
+    {
+        std::lock_guard<std::mutex> hold(m->lock);
+        m->count += n;
+    }
+    if (n == 1) m->raised.notify_one();
+    else if (n > 1) m->raised.notify_all();
+}
+
+bool pf_semaphore_wait(PfSemaphore *s, uint32_t ms) {
+    Semaphore *m = static_cast<Semaphore *>(s->state);
+    std::unique_lock<std::mutex> hold(m->lock);
+    auto above_zero = [m] { return m->count > 0; };
+    if (ms == PF_WAIT_FOREVER) m->raised.wait(hold, above_zero);
+    else if (!m->raised.wait_for(hold, std::chrono::milliseconds(ms), above_zero)) return false;
+    m->count--;
+    return true;
+}
+
+void pf_semaphore_free(PfSemaphore *s) {
+    delete static_cast<Semaphore *>(s->state);
+    s->state = nullptr;
+}

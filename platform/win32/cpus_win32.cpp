@@ -65,3 +65,22 @@ bool pf_threads_wait(PfThreadGroup *g, uint32_t ms) {
     close_all(g);
     return true;
 }
+
+bool pf_semaphore_make(PfSemaphore *s) {
+    s->state = CreateSemaphoreA(NULL, 0, 0x7FFFFFFF, NULL);
+    return s->state != nullptr;
+}
+
+void pf_semaphore_release(PfSemaphore *s, uint32_t n) {
+    if (n > 0) ReleaseSemaphore(static_cast<HANDLE>(s->state), static_cast<LONG>(n), NULL);
+}
+
+bool pf_semaphore_wait(PfSemaphore *s, uint32_t ms) {
+    DWORD wait = ms == PF_WAIT_FOREVER ? INFINITE : ms;
+    return WaitForSingleObject(static_cast<HANDLE>(s->state), wait) == WAIT_OBJECT_0;
+}
+
+void pf_semaphore_free(PfSemaphore *s) {
+    if (s->state) CloseHandle(static_cast<HANDLE>(s->state));
+    s->state = nullptr;
+}
