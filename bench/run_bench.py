@@ -12,8 +12,9 @@ Figures:
   Wine's own start-up (a run of `zelko.exe --help`) subtracted;
 - erase with 1 and 3 passes of a file on disk (a folder under build/bench) against shred;
 - the 10,000-file bundle benchmarks (bench/bench_bundle*.cpp);
-- compressed encryption of 128 MiB of text with --threads 1 up to the processor count, each
-  count's speed-up over one thread, natively and under Wine;
+- compressed encryption of 128 MiB of text, and stored encryption and decryption of the 256 MiB
+  file, with --threads 1 up to the processor count, each count's speed-up over one thread,
+  natively and under Wine;
 - on the same files: ccrypt, gpg --symmetric (AES-256, with and without compression), 7-Zip's
   AES-256 store mode, openssl enc -aes-256-cbc -pbkdf2, and zlib's own default-level deflate.
 
@@ -472,6 +473,53 @@ def thread_passes(figs, work, pw):
     remove(text)
 
 
+def stored_thread_passes(figs, work, plain, pw):
+    """Stored encryption and decryption of the 256 MiB random file with --threads 1 .. the
+    processor count: MB/s per count, peak memory, and each count's speed-up over one thread."""
+    out = os.path.join(work, "out")
+    back = os.path.join(work, "back")
+    cores = os.cpu_count() or 1
+    container = os.path.join(out, os.path.basename(plain) + ".zel")
+    for label, tool in [("native", os.path.join(NATIVE, "cli", "zelko")),
+                        ("Windows build under Wine", os.path.join(WIN, "cli", "zelko.exe"))]:
+        wine = tool.endswith(".exe")
+        path = winpath if wine else (lambda p: p)
+        prefix = [WINE_RUN, tool] if wine else [tool]
+
+        def fresh(folder):
+            remove(folder)
+            os.makedirs(folder)
+
+        # Encryption first: its last output is the container the decryption passes read.
+        for way, target in [("encrypt", None), ("decrypt", 1.3)]:
+            base = None
+            for n in range(1, cores + 1):
+                log("threads: %s, stored %s, --threads %d" % (label, way, n))
+                common = ["-q", "--threads", str(n), "--password-file", path(pw)]
+                if way == "encrypt":
+                    argv = prefix + ["encrypt"] + common + ["-o", path(out), path(plain)]
+                    walls, peak = timed(argv, setup=lambda: fresh(out))
+                else:
+                    argv = prefix + ["decrypt"] + common + ["-o", path(back), path(container)]
+                    walls, peak = timed(argv, setup=lambda: fresh(back))
+                    restored = os.path.join(back, os.path.basename(plain))
+                    if not os.path.exists(restored) or \
+                            os.path.getsize(restored) != os.path.getsize(plain):
+                        raise RuntimeError("decryption did not give the file back: " + restored)
+                speed = mbps(walls, SIZE)
+                name = "%s: stored %s (256 MiB, tmpfs), --threads %d" % (label, way, n)
+                if base is None:
+                    base = statistics.median(speed)
+                    figs.append(Figure(name + ", whole process", speed, "MB/s", peak))
+                else:
+                    last = n == cores and target is not None
+                    figs.append(Figure(name + " vs 1, whole process", [v / base for v in speed],
+                                       "×", peak, target if last else None,
+                                       "≥ %.1f × --threads 1" % target if last else ""))
+        remove(out)
+        remove(back)
+
+
 def wine_startup():
     tool = os.path.join(WIN, "cli", "zelko.exe")
     walls = []
@@ -552,6 +600,7 @@ def main():
             bundles(figs)
         if "threads" in PARTS:
             thread_passes(figs, work, pw)
+            stored_thread_passes(figs, work, plain, pw)
     finally:
         shutil.rmtree(work, ignore_errors=True)
         shutil.rmtree(disk, ignore_errors=True)
