@@ -25,6 +25,7 @@ struct Pipe {
     const EntryHooks *hooks;
     EntryWriter *e;      // encryption
     EntryStream *s;      // decryption
+    bool split;          // decryption with the network on the workers and the generator here
     uint64_t unread;     // blocks still to read
     uint32_t batch;      // blocks per batch
     uint32_t parts;      // tasks per batch
@@ -47,7 +48,7 @@ void batch_read(Pipe *p, Slot *slot) {
     }
     p->unread -= slot->blocks;
     // The generator's words are drawn in file order, on this thread, before the workers start.
-    if (p->ok && p->s)
+    if (p->ok && p->split)
         Rfukugou_whitening(job_ransuu, slot->data, slot->blocks, p->s->chain, slot->white);
 }
 
@@ -68,6 +69,10 @@ void pipe_work(void *ctx, uint32_t task) {
     Slot *slot = p->work;
     if (p->e) {
         Rzelko_bytes(slot->data, slot->blocks, p->e->chain, p->e->key);
+        return;
+    }
+    if (!p->split) {
+        Rfukugou_bytes(slot->data, slot->blocks, p->s->chain, p->s->key, p->s->invkey);
         return;
     }
     uint32_t per = (slot->blocks + p->parts - 1) / p->parts;
@@ -94,7 +99,7 @@ bool pipe_buffers(Pipe *p) {
     for (Slot &slot : p->slots) {
         slot.data = static_cast<unsigned char *>(malloc(size_t{p->batch} * BLOCK));
         if (!slot.data) return false;
-        if (p->s) {
+        if (p->split) {
             slot.white = static_cast<uint32_t *>(malloc(size_t{p->batch} * 8 * sizeof(uint32_t)));
             if (!slot.white) return false;
         }
@@ -144,7 +149,8 @@ StoredResult stored_threads(Pipe *q, uint64_t blocks, uint32_t threads) {
     if (batch < BLOCKS_PER_CHUNK) batch = BLOCKS_PER_CHUNK;
     if (batch > MAX_BATCH) batch = MAX_BATCH;
     p->batch = static_cast<uint32_t>(batch);
-    p->parts = p->e ? 1 : 2 * threads;
+    // One part per worker: the job's thread keeps a processor of its own for the generator.
+    p->parts = p->split && threads > 2 ? threads - 1 : 1;
     StoredResult r = STORED_NO_MEMORY;
     if (pipe_buffers(p)) {
         pool_begin(threads);
@@ -156,6 +162,8 @@ StoredResult stored_threads(Pipe *q, uint64_t blocks, uint32_t threads) {
 }
 
 }  // namespace
+
+bool stored_split_network = STORED_SPLIT_DEFAULT;
 
 StoredResult stored_encrypt_threads(EntryWriter *e, PfFile *in, PfFile *out, uint64_t blocks,
                                     uint32_t threads, const EntryHooks *hooks) {
@@ -174,5 +182,6 @@ StoredResult stored_decrypt_threads(EntryStream *s, PfFile *in, PfFile *out, uin
     q.out = out;
     q.hooks = hooks;
     q.s = s;
+    q.split = stored_split_network;
     return stored_threads(&q, blocks, threads);
 }

@@ -1,8 +1,7 @@
 // Stored bodies on several threads, as batches of blocks that pass three stations: read,
-// cipher, write. Encryption is one serial cipher chain per entry, so one worker enciphers a batch
-// while the job's thread writes the batch before it and reads the batch after it. Decryption has
-// no chain through the network: the job's thread reads, writes and draws the generator's words
-// for the next batch, while the workers undo the network of the current batch in parts.
+// cipher, write. A worker enciphers or deciphers a batch while the job's thread writes the batch
+// before it and reads the batch after it (encryption is one serial chain per entry; for
+// decryption see stored_split_network).
 //
 // The bytes written are those of the one-thread loops; progress is told from the job's thread,
 // one step per block as they are written; the stop flag is checked after every read and write.
@@ -23,6 +22,20 @@ enum StoredResult {
 // Reads, enciphers (the entry's own stream in `e`) and writes `blocks` whole blocks.
 StoredResult stored_encrypt_threads(EntryWriter *e, PfFile *in, PfFile *out, uint64_t blocks,
                                     uint32_t threads, const EntryHooks *hooks);
+// How decryption shares its work. Deciphering one block draws eight generator words (a serial
+// chain of table loads) and undoes the network (multiplies). Where 64-bit multiplies are cheap,
+// the deciphering loop interleaves the two at the speed of the generator alone, so the fastest
+// arrangement is the one encryption has: that loop on one worker, reading and writing on the
+// job's thread. On i686 the network takes twice as long as the generator, so there the job's
+// thread draws the generator's words for the next batch besides reading and writing, and the
+// other workers undo the network of the current batch in parts (`stored_split_network`, which
+// tests set to run both arrangements on either system).
+#if defined(__i386__) || defined(_M_IX86)
+#define STORED_SPLIT_DEFAULT true
+#else
+#define STORED_SPLIT_DEFAULT false
+#endif
+extern bool stored_split_network;
 // Reads, deciphers (the entry's stream in `s`) and writes `blocks` whole blocks.
 StoredResult stored_decrypt_threads(EntryStream *s, PfFile *in, PfFile *out, uint64_t blocks,
                                     uint32_t threads, const EntryHooks *hooks);

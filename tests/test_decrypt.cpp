@@ -1,6 +1,7 @@
 // The decryptor on containers written by an independent implementation, and its conversation with
 // the user: the reading test, the clash with its own path, name conflicts, the program's folder.
 #include "tests/test_decrypt_support.h"
+#include "jobs/stored_threads.h"
 #include "settings/options.h"
 
 using namespace dec;
@@ -368,11 +369,14 @@ TEST_F(Decrypt, StoredOnSeveralThreadsRestoresTheSameBytes) {
         std::string content = random_bytes(size, 8);
         std::string container = tmp.at("c.zel");
         ASSERT_TRUE(write_file(container, write_entry(file_entry("a.bin", content))));
-        uint64_t steps[3];
-        const uint32_t threads[] = {1, 2, 5};
-        for (int i = 0; i < 3; i++) {
+        uint64_t steps[5];
+        // Both ways of sharing the work: the deciphering loop on a worker, and the network
+        // undone on the workers with the generator on the job's thread.
+        const uint32_t threads[] = {1, 2, 5, 2, 5};
+        for (int i = 0; i < 5; i++) {
+            stored_split_network = i >= 3;
             SCOPED_TRACE("size " + std::to_string(size) + ", " + std::to_string(threads[i]) +
-                         " threads");
+                         " threads" + (stored_split_network ? ", network split" : ""));
             reset_job();
             threadflag = threads[i];
             nprogress = 1u << 30;   // the bar never moves: `kaisuu` counts every step
@@ -384,4 +388,5 @@ TEST_F(Decrypt, StoredOnSeveralThreadsRestoresTheSameBytes) {
             pf_delete(tmp.at("a.bin").c_str());
         }
     }
+    stored_split_network = STORED_SPLIT_DEFAULT;
 }

@@ -2,6 +2,7 @@
 // the stop button. No partial output survives, an existing file chosen for overwriting keeps its
 // content, and the container is neither wiped nor replaced as `filepath`.
 #include "tests/test_decrypt_support.h"
+#include "jobs/stored_threads.h"
 
 using namespace dec;
 
@@ -134,10 +135,11 @@ TEST_F(DecryptFaults, StopButtonInsideALargeBodyLeavesNothing) {
     set_password("faults");
     std::string container = tmp.at("c.zel");
     ASSERT_TRUE(write_file(container, write_entry(file_entry("a.txt", random_bytes(size, 7)))));
-    for (uint32_t threads : {1u, 3u}) {
-        SCOPED_TRACE(std::to_string(threads) + " threads");
+    for (int way = 0; way < 3; way++) {   // one thread; a deciphering worker; the network split
+        SCOPED_TRACE("way " + std::to_string(way));
         reset_job();
-        threadflag = threads;
+        threadflag = way == 0 ? 1 : 3;
+        stored_split_network = way == 2;
         ScriptedWindow w;
         w.answers.push_back(WS_YES);
         nprogress = size / 32 / 100;
@@ -151,6 +153,7 @@ TEST_F(DecryptFaults, StopButtonInsideALargeBodyLeavesNothing) {
         EXPECT_EQ(file_bytes(tmp.at("a.txt")), kOld);
         EXPECT_EQ(list_tree(tmp.path()), (std::vector<std::string>{"a.txt", "c.zel"}));
     }
+    stored_split_network = STORED_SPLIT_DEFAULT;
 }
 
 // Times the file system refuses cost nothing of a file decrypted in full: it is kept, in place of
