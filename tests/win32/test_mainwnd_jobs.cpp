@@ -282,8 +282,11 @@ TEST_F(Jobs, EraseAsksFirstAndCountsInFiveColumns) {
     EXPECT_EQ(stored_hash(), "<none>");   // erasing stores no fingerprint
 }
 
+// The stored bodies are enciphered on worker threads (three, whatever the machine has) while the
+// window's thread reads, writes and keeps the window alive: the stop button still stops the job.
 TEST_F(Jobs, StopEndsTheJobAfterTheItemInProgress) {
     make_big_files(3);
+    settings("threadflag=3\r\n");
     start();
     Driver d = during_job([](HWND stop) { PostMessageA(stop, BM_CLICK, 0, 0); });
     encrypt_by_drop({"big0.bin", "big1.bin", "big2.bin"});
