@@ -159,9 +159,43 @@ bool entry_copy_tail(PfFile *in, PfFile *out, EntryStream *s, const uint32_t h[8
     return pf_write(out, b, tail) == tail;
 }
 
+namespace {
+
+// The deciphered blocks of a compressed body, read a chunk at a time. The body's end is known
+// only once the inflater meets it, so a chunk may reach past it into whatever follows; the
+// position is moved back to the block after the end when the stream is done.
+struct BodyInput {
+    unsigned char buf[CHUNK];
+    uint32_t blocks;   // whole blocks in buf
+    uint32_t told;     // of them, told to the hooks (the ones the inflater has taken from)
+};
+
+// Reads and deciphers the next chunk's whole blocks; false when not one whole block came or the
+// stop flag is up.
+bool body_fill(PfFile *in, EntryStream *s, BodyInput *b, const EntryHooks *hooks) {
+    uint32_t got = pf_read(in, b->buf, CHUNK);
+    b->blocks = got / BLOCK;
+    b->told = 0;
+    if (b->blocks == 0 || stopped(hooks)) return false;
+    Rfukugou_bytes(b->buf, b->blocks, s->chain, s->key, s->invkey);
+    // Bytes past the last whole block are left for whoever reads on (a container cut short).
+    return got % BLOCK == 0 || pf_seek_back(in, got % BLOCK);
+}
+
+// Tells the hooks of every block the inflater has begun: one step per block up to the one it
+// reads from now, as if the blocks were read one at a time.
+void body_tell(BodyInput *b, const z_stream &zs, const EntryHooks *hooks) {
+    uint32_t used = static_cast<uint32_t>(zs.next_in - b->buf);
+    uint32_t begun = (used + BLOCK - 1) / BLOCK;
+    if (begun > b->told) tell(hooks, begun - b->told);
+    b->told = begun;
+}
+
+}  // namespace
+
 bool entry_inflate_body(PfFile *in, PfFile *out, EntryStream *s, const uint32_t h[8],
                         const EntryHooks *hooks) {
-    unsigned char blk[BLOCK];
+    static BodyInput b;
     static unsigned char win[CHUNK];
     uint64_t size = entry_size(h), total = 0;
     bool ok = false;
@@ -172,21 +206,23 @@ bool entry_inflate_body(PfFile *in, PfFile *out, EntryStream *s, const uint32_t 
     zs.avail_out = CHUNK;
     for (;;) {
         if (zs.avail_in == 0) {
-            if (!entry_read_block(in, s, blk) || stopped(hooks)) goto cleanup;
-            tell(hooks, 1);
-            zs.next_in = blk;
-            zs.avail_in = BLOCK;
+            if (!body_fill(in, s, &b, hooks)) goto cleanup;
+            zs.next_in = b.buf;
+            zs.avail_in = b.blocks * BLOCK;
         }
         int z = inflate(&zs, Z_NO_FLUSH);
+        if (z != Z_STREAM_END && z != Z_OK) goto cleanup;
+        body_tell(&b, zs, hooks);
         if (z == Z_STREAM_END) break;
-        if (z != Z_OK) goto cleanup;
         if (zs.avail_out == 0) {
             if (!flush_window(out, win, CHUNK, &total, size)) goto cleanup;
             zs.next_out = win;
             zs.avail_out = CHUNK;
         }
     }
-    ok = flush_window(out, win, CHUNK - zs.avail_out, &total, size) && total == size;
+    // The next entry begins with the block after the one where the stream ended.
+    ok = flush_window(out, win, CHUNK - zs.avail_out, &total, size) && total == size &&
+         pf_seek_back(in, (b.blocks - b.told) * BLOCK);
 cleanup:
     if (inflateEnd(&zs) != Z_OK) ok = false;
     return ok;

@@ -50,6 +50,7 @@ uint32_t pf_read(PfFile *f, void *buf, uint32_t n);
 uint32_t pf_write(PfFile *f, const void *buf, uint32_t n);
 bool pf_seek(PfFile *f, uint64_t offset);
 bool pf_seek_end(PfFile *f);
+bool pf_seek_back(PfFile *f, uint32_t n);   // moves the position n bytes towards the start
 bool pf_size(PfFile *f, uint64_t *size);
 bool pf_set_end(PfFile *f);   // cuts the file at the current position
 bool pf_flush(PfFile *f);     // pushes written data to the disk

@@ -390,3 +390,41 @@ TEST_F(Decrypt, StoredOnSeveralThreadsRestoresTheSameBytes) {
     }
     stored_split_network = STORED_SPLIT_DEFAULT;
 }
+
+// A compressed body is read a chunk at a time, so its reads reach past its end into the entries
+// after it: each of them is still read from its own first block, and the progress steps are one
+// per block up to the block where each stream ends, as when the blocks are read one by one.
+TEST_F(Decrypt, CompressedBodiesReadAheadAndTheNextEntryStillStartsInPlace) {
+    std::string text;
+    for (int i = 0; text.size() < 300000; i++) text += "row " + std::to_string(i * 7919 % 10007) + "\n";
+    struct Item {
+        std::string name, content;
+        bool compressed;
+    } items[] = {
+        {"empty.txt", "", true},
+        {"text.txt", text, true},
+        {"noise.bin", random_bytes(70000, 3), true},   // deflate stores it: a long stream
+        {"five.txt", "five!", true},
+        {"stored.bin", random_bytes(100, 4), false},
+    };
+    set_password("read ahead");
+    std::string container;
+    uint64_t steps = 0;
+    for (const Item &it : items) {
+        EntrySpec e = file_entry(it.name, it.content, it.compressed);
+        container += write_entry(e);
+        // The random and attribute blocks, the name's blocks, then the body's blocks (a stored
+        // body's tail block makes no step).
+        uint32_t body = it.compressed ? blocks_for((uint32_t)e.body.size())
+                                      : (uint32_t)it.content.size() / BLOCK;
+        steps += 2 + blocks_for(e.h[HDR_NAME_LENGTH]) + body;
+    }
+    std::string path = tmp.at("c.zel");
+    ASSERT_TRUE(write_file(path, container));
+    nprogress = 1u << 30;   // the bar never moves: `kaisuu` counts every step
+    decrypt(path);
+    EXPECT_EQ(syori, (uint32_t)(sizeof items / sizeof items[0]));
+    EXPECT_EQ(stopflag, 0u);
+    EXPECT_EQ(kaisuu, steps);
+    for (const Item &it : items) EXPECT_TRUE(file_bytes(tmp.at(it.name)) == it.content) << it.name;
+}

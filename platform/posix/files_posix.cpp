@@ -163,6 +163,8 @@ bool pf_seek(PfFile *f, uint64_t offset) {
 
 bool pf_seek_end(PfFile *f) { return lseek(fd_of(f), 0, SEEK_END) != (off_t)-1; }
 
+bool pf_seek_back(PfFile *f, uint32_t n) { return lseek(fd_of(f), -(off_t)n, SEEK_CUR) != (off_t)-1; }
+
 bool pf_size(PfFile *f, uint64_t *size) {
     struct stat st;
     if (fstat(fd_of(f), &st) != 0) return false;
