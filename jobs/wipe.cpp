@@ -7,6 +7,7 @@
 #include "format/format.h"
 #include "jobs/jobstate.h"
 #include "jobs/progress.h"
+#include "platform/cpus.h"
 #include "platform/winside.h"
 #include "settings/options.h"
 #include "texts/messages.h"
@@ -28,10 +29,40 @@ const unsigned char *random_blocks(uint32_t *words, uint32_t blocks) {
 #endif
 }
 
+// The data a pass has written so far, flushed on a worker thread while the pass goes on: the
+// disk then writes one part while the generator fills the next, and the pass's own flush at its
+// end finds little left to do.
+struct EarlyFlush {
+    PfFile *file;
+    PfThreadGroup thread;
+    bool running = false;
+    bool failed = false;   // written by the worker, read after it has ended
+};
+
+void early_flush_worker(void *arg) {
+    EarlyFlush *e = static_cast<EarlyFlush *>(arg);
+    if (!pf_flush(e->file)) e->failed = true;
+}
+
+// Starts a flush unless the last one is still busy (the next chance comes soon enough).
+void early_flush_start(EarlyFlush *e) {
+    if (e->running && !pf_threads_wait(&e->thread, 0)) return;
+    e->running = pf_threads_start(&e->thread, 1, early_flush_worker, e);
+}
+
+// Waits for a flush still running; false when one of them failed.
+bool early_flush_end(EarlyFlush *e) {
+    if (e->running) pf_threads_wait(&e->thread, 0xFFFFFFFFu);
+    e->running = false;
+    return !e->failed;
+}
+
+enum { EARLY_FLUSH_CHUNKS = (8 << 20) / CHUNK };   // one every 8 MiB
+
 // One overwrite pass over the whole length of `path`, flushed to the disk before the file is
 // closed: without the flush the file system may drop the new data when the file is cut and
 // deleted, and the old data stay where they were. 0: the file could not be opened (left in
-// place); 1: done; 2: a write or the flush failed.
+// place); 1: done; 2: a write or a flush failed.
 int wipe_pass(const char *path) {
     static uint32_t words[CHUNK / 4];
     PfFile f;
@@ -42,9 +73,12 @@ int wipe_pass(const char *path) {
         return 0;
     }
     WipeLayout l = wipe_layout(size);
+    EarlyFlush early;
+    early.file = &f;
     int result = 1;
     for (uint64_t g = 0; g < l.groups && result == 1; g++) {
         if (pf_write(&f, random_blocks(words, BLOCKS_PER_CHUNK), CHUNK) != CHUNK) result = 2;
+        if ((g + 1) % EARLY_FLUSH_CHUNKS == 0) early_flush_start(&early);
     }
     if (result == 1 && l.rest > 0) {
         if (pf_write(&f, random_blocks(words, l.rest), l.rest * BLOCK) != l.rest * BLOCK)
@@ -58,6 +92,7 @@ int wipe_pass(const char *path) {
         store_block(tail, bytes);
         if (pf_write(&f, bytes, l.tail) != l.tail) result = 2;
     }
+    if (!early_flush_end(&early)) result = 2;
     if (result == 1 && !pf_flush(&f)) result = 2;
     pf_close(&f);
     return result;

@@ -37,12 +37,15 @@ protected:
 // Per pass: one write per whole chunk, one for the remaining blocks, one for the tail; one
 // progress step per 32 bytes. Writes are counted through the fault hook, armed far away.
 TEST_F(Wipe, PassesWritesAndTicks) {
+    const uint32_t BIG = 17 << 20;
     struct Case {
         uint32_t size;
         uint32_t writes_per_pass, ticks_per_pass;
     } cases[] = {
         {0, 0, 0}, {1, 1, 0}, {31, 1, 0}, {32, 1, 1}, {CHUNK, 1, BLOCKS_PER_CHUNK},
         {2 * CHUNK, 2, 2 * BLOCKS_PER_CHUNK}, {CHUNK + 33, 3, BLOCKS_PER_CHUNK + 1},
+        // Long enough for flushes on the worker thread while the pass goes on.
+        {BIG + 33, BIG / CHUNK + 2, BIG / BLOCK + 1},
     };
     for (int passes : {0, 1, 3}) {
         for (const Case &c : cases) {
