@@ -171,8 +171,13 @@ struct Word {
 
 HOT Word load_word(const unsigned char *p) { return {load32(p), load32(p + 4)}; }
 HOT void store_word(Word w, unsigned char *p) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    memcpy(p, &w.lo, 4);   // a byte at a time otherwise: the compiler does not join these
+    memcpy(p + 4, &w.hi, 4);
+#else
     store32(w.lo, p);
     store32(w.hi, p + 4);
+#endif
 }
 HOT Word word_of(uint32_t lo, uint32_t hi) { return {lo, hi}; }
 HOT uint32_t word_lo(Word w) { return w.lo; }
@@ -214,19 +219,6 @@ struct Block {
 
 HOT Block load_words(const unsigned char *p) {
     return {load_word(p), load_word(p + 8), load_word(p + 16), load_word(p + 24)};
-}
-
-// The chain between the caller's eight words and a block of network words.
-HOT Block block_of(const uint32_t w[8]) {
-    return {word_of(w[0], w[1]), word_of(w[2], w[3]), word_of(w[4], w[5]), word_of(w[6], w[7])};
-}
-
-HOT void block_out(const Block &b, uint32_t w[8]) {
-    const Word words[4] = {b.w0, b.w1, b.w2, b.w3};
-    for (int i = 0; i < 4; i++) {
-        w[2 * i] = word_lo(words[i]);
-        w[2 * i + 1] = word_hi(words[i]);
-    }
 }
 
 // Draws the whitening word i (0..7) of the block being deciphered into r, when g is given.
@@ -286,18 +278,23 @@ HOT void encrypt_block(unsigned char *p, uint64_t c[4], const uint32_t r[8], con
         store64(c[i], p + 8 * i);
 }
 
-// Deciphers the 32 bytes at p; c becomes the ciphertext that came in (read again after the
-// network rather than kept in registers through it).
-HOT void decrypt_block(unsigned char *p, Block &c, const UndoWord *u, Level0 &g) {
+// Deciphers the 32 bytes at p; `chain` (the previous ciphertext block, as bytes) becomes the
+// ciphertext that came in. The chain stays in memory: the block's words are XORed with it
+// straight from there, and the block's ciphertext is copied into it before the plaintext
+// overwrites it, with no registers held through the network for either.
+HOT void decrypt_block(unsigned char *p, unsigned char chain[32], const UndoWord *u, Level0 &g) {
     Block b = load_words(p);
     uint32_t r[8];
     network_undo(b, u, &g, r);
-    Block in = load_words(p);
-    store_word(b.w0 ^ word_of(r[0], r[1]) ^ c.w0, p);
-    store_word(b.w1 ^ word_of(r[2], r[3]) ^ c.w1, p + 8);
-    store_word(b.w2 ^ word_of(r[4], r[5]) ^ c.w2, p + 16);
-    store_word(b.w3 ^ word_of(r[6], r[7]) ^ c.w3, p + 24);
-    c = in;
+    Block out = {b.w0 ^ word_of(r[0], r[1]) ^ load_word(chain),
+                 b.w1 ^ word_of(r[2], r[3]) ^ load_word(chain + 8),
+                 b.w2 ^ word_of(r[4], r[5]) ^ load_word(chain + 16),
+                 b.w3 ^ word_of(r[6], r[7]) ^ load_word(chain + 24)};
+    memcpy(chain, p, 32);
+    store_word(out.w0, p);
+    store_word(out.w1, p + 8);
+    store_word(out.w2, p + 16);
+    store_word(out.w3, p + 24);
 }
 
 // The chain between the caller's eight words and four network words in registers.
@@ -371,10 +368,11 @@ void Rfukugou_bytes(Ransuu &state, unsigned char *data, uint32_t nblocks, uint32
     // all to the stack and loses the widening form of the multiplies.
     __asm__("" : : "r"(u) : "memory");
     Level0 g = level0_load(state);
-    Block c = block_of(chain);
+    unsigned char c[32];
+    store_block(chain, c);
     for (uint32_t n = 0; n < nblocks; n++, data += 32)
         decrypt_block(data, c, u, g);
-    block_out(c, chain);
+    load_block(c, chain);
     level0_save(g);
 }
 
