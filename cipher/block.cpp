@@ -141,8 +141,6 @@ typedef uint64_t Word;
 HOT Word load_word(const unsigned char *p) { return load64(p); }
 HOT void store_word(Word w, unsigned char *p) { store64(w, p); }
 HOT Word word_of(uint32_t lo, uint32_t hi) { return pair64(lo, hi); }
-HOT uint32_t word_lo(Word w) { return (uint32_t)w; }
-HOT uint32_t word_hi(Word w) { return (uint32_t)(w >> 32); }
 
 // x * (2 ik + 1) + ik: the odd multiply by the inverse key word.
 HOT Word unmultiply(Word x, const UndoWord &u) { return x * u.im + u.ik; }
@@ -180,8 +178,6 @@ HOT void store_word(Word w, unsigned char *p) {
 #endif
 }
 HOT Word word_of(uint32_t lo, uint32_t hi) { return {lo, hi}; }
-HOT uint32_t word_lo(Word w) { return w.lo; }
-HOT uint32_t word_hi(Word w) { return w.hi; }
 HOT Word operator^(Word a, Word b) { return {a.lo ^ b.lo, a.hi ^ b.hi}; }
 HOT Word &operator^=(Word &a, Word b) {
     a.lo ^= b.lo;
