@@ -207,8 +207,8 @@ HOT Word unmix_b(Word w, Word &before, const UndoWord &u) {
 
 #endif
 
-// A block as the undo's four network words, in locals: arrays indexed in loops
-// would stay in memory.
+// A block as the undo's four network words, in locals: arrays indexed in loops would stay in
+// memory.
 struct Block {
     Word w0, w1, w2, w3;
 };
