@@ -162,6 +162,17 @@ TEST_F(Wipe, Faults) {
     EXPECT_EQ(syori, 0u);
     EXPECT_EQ(stopflag, 1u);
 
+    // The same while a flush runs on the worker thread (one starts every 8 MiB written).
+    reset_job();
+    randomflag = 1;
+    ASSERT_TRUE(write_file(path, random_bytes(12 << 20, 1)));
+    pf_fail_write_after = 150;
+    EXPECT_EQ(filesakujyo(path.c_str(), WIPE_COUNTED), 1);
+    EXPECT_EQ(pf_fail_write_after, 0u);
+    EXPECT_FALSE(pf_exists(path.c_str()));
+    EXPECT_EQ(syori, 0u);
+    EXPECT_EQ(stopflag, 1u);
+
     reset_job();
     randomflag = 3;
     const std::string data = random_bytes(9000, 1);
