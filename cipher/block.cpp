@@ -133,39 +133,119 @@ HOT void network_fwd(Fwd &s, const KeyWord *k, Level0 &g, uint32_t *ahead) {
     s.w0 = step(s.late, fold(s.w0) ^ k[0].f ^ ((s.w1 & 0xFFFFu) << 16), k[0]);
 }
 
+#if UINTPTR_MAX > 0xFFFFFFFFu
+
+// A network word of the undo in one register.
+typedef uint64_t Word;
+
+HOT Word load_word(const unsigned char *p) { return load64(p); }
+HOT void store_word(Word w, unsigned char *p) { store64(w, p); }
+HOT Word word_of(uint32_t lo, uint32_t hi) { return pair64(lo, hi); }
+
 // x * (2 ik + 1) + ik: the odd multiply by the inverse key word.
-HOT uint64_t unmultiply(uint64_t x, const UndoWord &u) { return x * u.im + u.ik; }
+HOT Word unmultiply(Word x, const UndoWord &u) { return x * u.im + u.ik; }
 
 // Mix A on w with the neighbour's low 16 bits, then the key XOR: what the forward step did
 // before its multiply, in reverse (both are their own undo).
-HOT uint64_t unmix_a(uint64_t w, uint64_t next, const UndoWord &u) {
+HOT Word unmix_a(Word w, Word next, const UndoWord &u) {
     return fold(w) ^ ((next & 0xFFFFu) << 16) ^ u.k;
 }
 
-// Mix B on w (its side output goes into the top of *before), then the key XOR.
-HOT uint64_t unmix_b(uint64_t w, uint64_t *before, const UndoWord &u) {
-    *before ^= (w << 16) & TOP16;
+// Mix B on w (its side output goes into the top of `before`), then the key XOR.
+HOT Word unmix_b(Word w, Word &before, const UndoWord &u) {
+    before ^= (w << 16) & TOP16;
     return fold(w) ^ u.k;
 }
 
-// zelko_network_undo on four words in registers; with Draw, the generator words of this block
-// are drawn between its steps (they are needed only after the network), for the same overlap as
-// in encryption. Without, g and r are not touched (a thread that only undoes the network).
-template <bool Draw>
-HOT void network_undo(uint64_t w[4], const UndoWord *u, Level0 *g, uint32_t r[8]) {
-    w[0] = unmix_a(unmultiply(w[0], u[0]), w[1], u[0]);
+#else
+
+// With 32-bit registers the undo works on the words' halves itself: a 64-bit multiply is then
+// three 32-bit ones, and the mixes touch the halves separately (the low half takes the high
+// half; the high half only the key). Left to lower the 64-bit form, the compiler spends
+// registers and instructions on halves that are known to be zero.
+struct Word {
+    uint32_t lo, hi;
+};
+
+HOT Word load_word(const unsigned char *p) { return {load32(p), load32(p + 4)}; }
+HOT void store_word(Word w, unsigned char *p) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    memcpy(p, &w.lo, 4);   // a byte at a time otherwise: the compiler does not join these
+    memcpy(p + 4, &w.hi, 4);
+#else
+    store32(w.lo, p);
+    store32(w.hi, p + 4);
+#endif
+}
+HOT Word word_of(uint32_t lo, uint32_t hi) { return {lo, hi}; }
+HOT Word operator^(Word a, Word b) { return {a.lo ^ b.lo, a.hi ^ b.hi}; }
+HOT Word &operator^=(Word &a, Word b) {
+    a.lo ^= b.lo;
+    a.hi ^= b.hi;
+    return a;
+}
+
+// x * (2 ik + 1) + ik mod 2^64: the low halves' full product, plus the two cross products'
+// low halves in the high half.
+HOT Word unmultiply(Word x, const UndoWord &u) {
+    uint32_t m_lo = (uint32_t)u.im, m_hi = (uint32_t)(u.im >> 32);
+    uint64_t p = (uint64_t)x.lo * m_lo + u.ik;
+    return {(uint32_t)p, (uint32_t)(p >> 32) + x.lo * m_hi + x.hi * m_lo};
+}
+
+// Mix A with the neighbour's low 16 bits, then the key XOR, on halves.
+HOT Word unmix_a(Word w, Word next, const UndoWord &u) {
+    return {w.lo ^ w.hi ^ (w.hi >> 16) ^ (next.lo << 16) ^ (uint32_t)u.k,
+            w.hi ^ (uint32_t)(u.k >> 32)};
+}
+
+// Mix B (its side output into the top of `before`), then the key XOR, on halves.
+HOT Word unmix_b(Word w, Word &before, const UndoWord &u) {
+    before.hi ^= w.hi << 16;
+    return {w.lo ^ w.hi ^ (w.hi >> 16) ^ (uint32_t)u.k, w.hi ^ (uint32_t)(u.k >> 32)};
+}
+
+#endif
+
+// A block as the undo's four network words, in locals: arrays indexed in loops would stay in
+// memory.
+struct Block {
+    Word w0, w1, w2, w3;
+};
+
+HOT Block load_words(const unsigned char *p) {
+    return {load_word(p), load_word(p + 8), load_word(p + 16), load_word(p + 24)};
+}
+
+// Draws the whitening word i (0..7) of the block being deciphered into r, when g is given.
+HOT void draw_at(Level0 *g, uint32_t *r, int i) {
+    if (!g) return;
+    uint32_t v = level0_next(*g);
+    // The word is XORed in only after the network; left alone the compiler keeps its three
+    // terms apart until then, three stack slots instead of one.
+    __asm__("" : "+r"(v));
+    r[i] = v;
+}
+
+// zelko_network_undo on a block in registers. With g given, the block's eight whitening words
+// are drawn into r between the steps (they are needed only after the network): the
+// generator's chain and the network's do not depend on each other, and interleaving them in
+// program order lets the core overlap them. Without g it is the bare undo.
+HOT void network_undo(Block &b, const UndoWord *u, Level0 *g, uint32_t *r) {
+    b.w0 = unmix_a(unmultiply(b.w0, u[0]), b.w1, u[0]);
+#pragma GCC unroll 5
     for (int rd = 4; rd >= 0; rd--) {
         const UndoWord *ur = u + 4 * rd;
-        if (Draw && rd > 0) r[2 * (4 - rd)] = level0_next(*g);
-        w[0] ^= w[3];
-        w[3] = unmix_b(unmultiply(w[3], ur[3]), &w[2], ur[3]);
-        w[3] ^= w[2];
-        w[2] = unmix_b(unmultiply(w[2], ur[2]), &w[1], ur[2]);
-        if (Draw && rd > 0) r[2 * (4 - rd) + 1] = level0_next(*g);
-        w[2] ^= w[1];
-        w[1] = unmix_a(unmultiply(w[1], ur[1]), w[2], ur[1]);
-        w[1] ^= w[0];
-        w[0] = unmix_a(unmultiply(w[0], ur[0]), w[1], ur[0]);
+        if (rd > 0) draw_at(g, r, 2 * (4 - rd));
+        b.w0 ^= b.w3;
+        b.w3 = unmix_b(unmultiply(b.w3, ur[3]), b.w2, ur[3]);
+        b.w3 ^= b.w2;
+        b.w2 = unmix_b(unmultiply(b.w2, ur[2]), b.w1, ur[2]);
+        if (rd > 0) draw_at(g, r, 2 * (4 - rd) + 1);
+        b.w2 ^= b.w1;
+        b.w1 = unmix_a(unmultiply(b.w1, ur[1]), b.w2, ur[1]);
+        b.w1 ^= b.w0;
+        b.w0 = unmix_a(unmultiply(b.w0, ur[0]), b.w1, ur[0]);
     }
 }
 
@@ -194,17 +274,23 @@ HOT void encrypt_block(unsigned char *p, uint64_t c[4], const uint32_t r[8], con
         store64(c[i], p + 8 * i);
 }
 
-// Deciphers the 32 bytes at p; c becomes the ciphertext that came in.
-HOT void decrypt_block(unsigned char *p, uint64_t c[4], const UndoWord *u, Level0 &g) {
-    uint64_t w[4], in[4];
+// Deciphers the 32 bytes at p; `chain` (the previous ciphertext block, as bytes) becomes the
+// ciphertext that came in. The chain stays in memory: the block's words are XORed with it
+// straight from there, and the block's ciphertext is copied into it before the plaintext
+// overwrites it, with no registers held through the network for either.
+HOT void decrypt_block(unsigned char *p, unsigned char chain[32], const UndoWord *u, Level0 &g) {
+    Block b = load_words(p);
     uint32_t r[8];
-    for (int i = 0; i < 4; i++)
-        w[i] = in[i] = load64(p + 8 * i);
-    network_undo<true>(w, u, &g, r);
-    for (int i = 0; i < 4; i++) {
-        store64(w[i] ^ pair64(r[2 * i], r[2 * i + 1]) ^ c[i], p + 8 * i);
-        c[i] = in[i];
-    }
+    network_undo(b, u, &g, r);
+    Block out = {b.w0 ^ word_of(r[0], r[1]) ^ load_word(chain),
+                 b.w1 ^ word_of(r[2], r[3]) ^ load_word(chain + 8),
+                 b.w2 ^ word_of(r[4], r[5]) ^ load_word(chain + 16),
+                 b.w3 ^ word_of(r[6], r[7]) ^ load_word(chain + 24)};
+    memcpy(chain, p, 32);
+    store_word(out.w0, p);
+    store_word(out.w1, p + 8);
+    store_word(out.w2, p + 16);
+    store_word(out.w3, p + 24);
 }
 
 // The chain between the caller's eight words and four network words in registers.
@@ -273,12 +359,16 @@ void Rfukugou_bytes(Ransuu &state, unsigned char *data, uint32_t nblocks, uint32
                     const uint32_t key[40], const uint32_t invkey[40]) {
     UndoWord u[20];
     undo_schedule(key, invkey, u);
+    // The undo reads the key words from this table in memory. Unless it looks used from
+    // elsewhere, the compiler copies every word into a register of its own, which spills them
+    // all to the stack and loses the widening form of the multiplies.
+    __asm__("" : : "r"(u) : "memory");
     Level0 g = level0_load(state);
-    uint64_t c[4];
-    chain_in(chain, c);
+    unsigned char c[32];
+    store_block(chain, c);
     for (uint32_t n = 0; n < nblocks; n++, data += 32)
         decrypt_block(data, c, u, g);
-    chain_out(c, chain);
+    load_block(c, chain);
     level0_save(g);
 }
 
@@ -304,13 +394,14 @@ void Rfukugou_network(unsigned char *data, const uint32_t *white, uint32_t nbloc
                       const uint32_t key[40], const uint32_t invkey[40]) {
     UndoWord u[20];
     undo_schedule(key, invkey, u);
+    __asm__("" : : "r"(u) : "memory");   // as in Rfukugou_bytes: the key words stay in memory
     for (uint32_t n = 0; n < nblocks; n++, data += 32, white += 8) {
-        uint64_t w[4];
-        for (int i = 0; i < 4; i++)
-            w[i] = load64(data + 8 * i);
-        network_undo<false>(w, u, nullptr, nullptr);
-        for (int i = 0; i < 4; i++)
-            store64(w[i] ^ pair64(white[2 * i], white[2 * i + 1]), data + 8 * i);
+        Block b = load_words(data);
+        network_undo(b, u, nullptr, nullptr);
+        store_word(b.w0 ^ word_of(white[0], white[1]), data);
+        store_word(b.w1 ^ word_of(white[2], white[3]), data + 8);
+        store_word(b.w2 ^ word_of(white[4], white[5]), data + 16);
+        store_word(b.w3 ^ word_of(white[6], white[7]), data + 24);
     }
 }
 

@@ -7,32 +7,64 @@
 #include "format/format.h"
 #include "jobs/jobstate.h"
 #include "jobs/progress.h"
+#include "platform/cpus.h"
 #include "platform/winside.h"
 #include "settings/options.h"
 #include "texts/messages.h"
 
 namespace {
 
-// Fills `words` (a multiple of 8) with generator output, one progress step per 32 bytes.
-void fill_random(uint32_t *buf, uint32_t words) {
-    for (uint32_t i = 0; i < words; i += 8) {
-        nprogresssyori();
-        makeransuu_fill(buf + i, 8);
-    }
+// The next `blocks` 32-byte blocks of generator output as bytes, in one run of draws. The
+// progress steps (one per block) are made before the run; the bar ends where it would with one
+// step before each block.
+const unsigned char *random_blocks(uint32_t *words, uint32_t blocks) {
+    nprogress_skip(blocks);
+    makeransuu_fill(words, static_cast<int>(blocks * 8));
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    return reinterpret_cast<const unsigned char *>(words);   // the words are their bytes
+#else
+    static unsigned char bytes[CHUNK];
+    for (uint32_t i = 0; i < blocks; i++) store_block(words + 8 * i, bytes + BLOCK * i);
+    return bytes;
+#endif
 }
 
-// `n` words (a multiple of 8) to their little-endian bytes.
-void to_bytes(const uint32_t *words, unsigned char *bytes, uint32_t n) {
-    for (uint32_t i = 0; i < n; i += 8) store_block(words + i, bytes + 4 * i);
+// The data a pass has written so far, flushed on a worker thread while the pass goes on: the
+// disk then writes one part while the generator fills the next, and the pass's own flush at its
+// end finds little left to do.
+struct EarlyFlush {
+    PfFile *file;
+    PfThreadGroup thread;
+    bool running = false;
+    bool failed = false;   // written by the worker, read after it has ended
+};
+
+void early_flush_worker(void *arg) {
+    EarlyFlush *e = static_cast<EarlyFlush *>(arg);
+    if (!pf_flush(e->file)) e->failed = true;
 }
+
+// Starts a flush unless the last one is still busy (the next chance comes soon enough).
+void early_flush_start(EarlyFlush *e) {
+    if (e->running && !pf_threads_wait(&e->thread, 0)) return;
+    e->running = pf_threads_start(&e->thread, 1, early_flush_worker, e);
+}
+
+// Waits for a flush still running; false when one of them failed.
+bool early_flush_end(EarlyFlush *e) {
+    if (e->running) pf_threads_wait(&e->thread, 0xFFFFFFFFu);
+    e->running = false;
+    return !e->failed;
+}
+
+enum { EARLY_FLUSH_CHUNKS = (8 << 20) / CHUNK };   // one every 8 MiB
 
 // One overwrite pass over the whole length of `path`, flushed to the disk before the file is
 // closed: without the flush the file system may drop the new data when the file is cut and
 // deleted, and the old data stay where they were. 0: the file could not be opened (left in
-// place); 1: done; 2: a write or the flush failed.
+// place); 1: done; 2: a write or a flush failed.
 int wipe_pass(const char *path) {
     static uint32_t words[CHUNK / 4];
-    static unsigned char bytes[CHUNK];
     PfFile f;
     uint64_t size = 0;
     if (!pf_open(&f, path, PF_OPEN_WRITE_EXISTING)) return 0;
@@ -41,22 +73,26 @@ int wipe_pass(const char *path) {
         return 0;
     }
     WipeLayout l = wipe_layout(size);
+    EarlyFlush early;
+    early.file = &f;
     int result = 1;
     for (uint64_t g = 0; g < l.groups && result == 1; g++) {
-        fill_random(words, CHUNK / 4);
-        to_bytes(words, bytes, CHUNK / 4);
-        if (pf_write(&f, bytes, CHUNK) != CHUNK) result = 2;
+        if (pf_write(&f, random_blocks(words, BLOCKS_PER_CHUNK), CHUNK) != CHUNK) result = 2;
+        if ((g + 1) % EARLY_FLUSH_CHUNKS == 0) early_flush_start(&early);
     }
     if (result == 1 && l.rest > 0) {
-        fill_random(words, l.rest * 8);
-        to_bytes(words, bytes, l.rest * 8);
-        if (pf_write(&f, bytes, l.rest * BLOCK) != l.rest * BLOCK) result = 2;
+        if (pf_write(&f, random_blocks(words, l.rest), l.rest * BLOCK) != l.rest * BLOCK)
+            result = 2;
     }
     if (result == 1 && l.tail > 0) {
-        for (int i = 0; i < 8; i++) words[i] = makeransuu();
-        to_bytes(words, bytes, 8);
+        // The tail's block makes no progress step.
+        uint32_t tail[8];
+        makeransuu_fill(tail, 8);
+        unsigned char bytes[BLOCK];
+        store_block(tail, bytes);
         if (pf_write(&f, bytes, l.tail) != l.tail) result = 2;
     }
+    if (!early_flush_end(&early)) result = 2;
     if (result == 1 && !pf_flush(&f)) result = 2;
     pf_close(&f);
     return result;

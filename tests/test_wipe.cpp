@@ -37,12 +37,15 @@ protected:
 // Per pass: one write per whole chunk, one for the remaining blocks, one for the tail; one
 // progress step per 32 bytes. Writes are counted through the fault hook, armed far away.
 TEST_F(Wipe, PassesWritesAndTicks) {
+    const uint32_t BIG = 17 << 20;
     struct Case {
         uint32_t size;
         uint32_t writes_per_pass, ticks_per_pass;
     } cases[] = {
         {0, 0, 0}, {1, 1, 0}, {31, 1, 0}, {32, 1, 1}, {CHUNK, 1, BLOCKS_PER_CHUNK},
         {2 * CHUNK, 2, 2 * BLOCKS_PER_CHUNK}, {CHUNK + 33, 3, BLOCKS_PER_CHUNK + 1},
+        // Long enough for flushes on the worker thread while the pass goes on.
+        {BIG + 33, BIG / CHUNK + 2, BIG / BLOCK + 1},
     };
     for (int passes : {0, 1, 3}) {
         for (const Case &c : cases) {
@@ -153,6 +156,17 @@ TEST_F(Wipe, Faults) {
     randomflag = 3;
     ASSERT_TRUE(write_file(path, random_bytes(9000, 1)));
     pf_fail_write_after = 5;   // four writes a pass (two groups, 25 blocks, the tail): the second pass
+    EXPECT_EQ(filesakujyo(path.c_str(), WIPE_COUNTED), 1);
+    EXPECT_EQ(pf_fail_write_after, 0u);
+    EXPECT_FALSE(pf_exists(path.c_str()));
+    EXPECT_EQ(syori, 0u);
+    EXPECT_EQ(stopflag, 1u);
+
+    // The same while a flush runs on the worker thread (one starts every 8 MiB written).
+    reset_job();
+    randomflag = 1;
+    ASSERT_TRUE(write_file(path, random_bytes(12 << 20, 1)));
+    pf_fail_write_after = 150;
     EXPECT_EQ(filesakujyo(path.c_str(), WIPE_COUNTED), 1);
     EXPECT_EQ(pf_fail_write_after, 0u);
     EXPECT_FALSE(pf_exists(path.c_str()));
