@@ -110,6 +110,17 @@ TEST_F(Platform, ReadStopsShortAtTheEndAndLongPathsFail) {
     EXPECT_EQ(buf.substr(0, 5000), random_bytes(5000, 7));
     EXPECT_EQ(pf_read(&f, &buf[0], 10), 0u);
     EXPECT_EQ(pf_write(&f, "x", 1), 0u);   // opened for reading only
+    // Moving back: nothing, a few bytes, then from the middle.
+    ASSERT_TRUE(pf_seek_back(&f, 0));
+    EXPECT_EQ(pf_read(&f, &buf[0], 10), 0u);
+    ASSERT_TRUE(pf_seek_back(&f, 3));
+    EXPECT_EQ(pf_read(&f, &buf[0], 10), 3u);
+    EXPECT_EQ(buf.substr(0, 3), random_bytes(5000, 7).substr(4997));
+    ASSERT_TRUE(pf_seek(&f, 100));
+    ASSERT_TRUE(pf_seek_back(&f, 0));
+    ASSERT_TRUE(pf_seek_back(&f, 40));
+    EXPECT_EQ(pf_read(&f, &buf[0], 5), 5u);
+    EXPECT_EQ(buf.substr(0, 5), random_bytes(5000, 7).substr(60, 5));
     pf_close(&f);
 
     std::string longest = dir.at(std::string(PF_MAX_PATH, 'a'));

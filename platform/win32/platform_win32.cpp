@@ -148,10 +148,9 @@ bool pf_seek(PfFile *f, uint64_t offset) { return move_pointer(f, offset, FILE_B
 bool pf_seek_end(PfFile *f) { return move_pointer(f, 0, FILE_END); }
 
 bool pf_seek_back(PfFile *f, uint32_t n) {
-    LONG high = -1;   // the distance is signed 64 bits: -n
-    SetLastError(NO_ERROR);
-    DWORD low = SetFilePointer(handle_of(f), -(LONG)n, &high, FILE_CURRENT);
-    return !(low == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR);
+    LARGE_INTEGER distance;
+    distance.QuadPart = -(LONGLONG)n;
+    return SetFilePointerEx(handle_of(f), distance, NULL, FILE_CURRENT) != 0;
 }
 
 bool pf_size(PfFile *f, uint64_t *size) {
