@@ -1,13 +1,13 @@
 # make run   builds the Windows program and starts it under Wine
-# make test  builds everything and runs every test: native, native under ASan+UBSan, and the
-#            Windows build under Wine
+# make test  builds everything and runs every test: native, native under ASan+UBSan, the
+#            threaded jobs' tests under TSan, and the Windows build under Wine
 # Both install what they need first (scripts/setup.sh).
 
 CMAKE_GEN := -G Ninja
 JOBS ?= 2
 
 .PHONY: all setup native sanitize windows test test-native test-sanitize test-windows run bench clean \
-        fuzz fuzz-build test-fuzz release test-release
+        fuzz fuzz-build test-fuzz release test-release threads test-threads
 
 all: native windows
 
@@ -34,6 +34,20 @@ test-native: native windows
 
 test-sanitize: sanitize windows
 	ctest --test-dir build/sanitize --output-on-failure -j $(JOBS)
+
+# The tests whose jobs run on worker threads (the pool, stored and compressed bodies, bundles,
+# the wipe's early flush), built with ThreadSanitizer: a data race between the job's thread and
+# a worker fails them.
+THREAD_TESTS := test_pool test_encrypt test_encrypt_faults test_decrypt test_decrypt_faults \
+                test_bundle test_roundtrip test_wipe
+threads: setup
+	cmake -S . -B build/threads $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_FLAGS=-fsanitize=thread -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread
+	cmake --build build/threads -j $(JOBS) --target $(THREAD_TESTS)
+
+test-threads: threads
+	ctest --test-dir build/threads --output-on-failure -j $(JOBS) \
+	  -R '^($(subst $(eval) ,|,$(strip $(THREAD_TESTS))))$$'
 
 test-windows: windows
 	scripts/with-display.sh scripts/wine-session.sh ctest --test-dir build/win --output-on-failure -j $(JOBS)
@@ -71,7 +85,7 @@ test-release: windows
 	  scripts/with-display.sh scripts/wine-session.sh scripts/wine-run.sh \
 	  build/win/tests/test_stub.exe --gtest_filter='StubTest.ShippedProgram*'
 
-test: test-native test-sanitize test-fuzz test-windows test-release
+test: test-native test-sanitize test-threads test-fuzz test-windows test-release
 
 run: windows
 	scripts/run.sh
