@@ -1,5 +1,6 @@
-// Stored bodies on several threads: three batch buffers take turns as the one being read, the
-// one on the workers and the one being written.
+// Stored bodies on several threads: four batch buffers take turns as the one being written, the
+// one on the workers, the one read before it (whose generator words a worker draws meanwhile,
+// when decryption is split) and the one being read.
 #include "jobs/stored_threads.h"
 
 #include <stdlib.h>
@@ -10,13 +11,13 @@
 
 namespace {
 
-// A batch holds up to 2 MiB: long enough that starting its workers costs little, short enough
-// that three of them (and the decryptor's generator words beside them) stay small.
-enum { MAX_BATCH = (2 << 20) / BLOCK, IO_PIECE = 16 * BLOCKS_PER_CHUNK, SLOTS = 3 };
+// A batch holds up to 2 MiB: long enough that waking its workers costs little, short enough
+// that four of them (and the decryptor's generator words beside them) stay small.
+enum { MAX_BATCH = (2 << 20) / BLOCK, IO_PIECE = 16 * BLOCKS_PER_CHUNK, SLOTS = 4 };
 
 struct Slot {
     unsigned char *data;
-    uint32_t *white;   // the decryptor's generator words, 8 per block
+    uint32_t *white;   // split decryption: the generator's words, 8 per block
     uint32_t blocks;   // in the batch now held
 };
 
@@ -25,19 +26,23 @@ struct Pipe {
     const EntryHooks *hooks;
     EntryWriter *e;      // encryption
     EntryStream *s;      // decryption
-    bool split;          // decryption with the network on the workers and the generator here
+    bool split;          // decryption with the generator and the network on different workers
     uint64_t unread;     // blocks still to read
     uint32_t batch;      // blocks per batch
-    uint32_t parts;      // tasks per batch
+    uint32_t parts;      // the cipher's tasks per batch
     Slot slots[SLOTS];
-    Slot *work, *next, *done;   // on the workers; read meanwhile; written meanwhile (or null)
+    Slot *done;    // written by the job's thread meanwhile (or null)
+    Slot *work;    // on the workers
+    Slot *ahead;   // read; its generator words drawn meanwhile (split)
+    Slot *next;    // read by the job's thread meanwhile
     bool side_done;
     bool ok;
 };
 
 bool stopped(const Pipe *p) { return p->hooks->stop && *p->hooks->stop; }
 
-// Fills `slot` with the next batch, reading in pieces with the stop flag checked after each.
+// Fills `slot` with the next batch (none when all is read), reading in pieces with the stop
+// flag checked after each.
 void batch_read(Pipe *p, Slot *slot) {
     slot->blocks = p->unread < p->batch ? static_cast<uint32_t>(p->unread) : p->batch;
     for (uint32_t at = 0; p->ok && at < slot->blocks;) {
@@ -47,9 +52,12 @@ void batch_read(Pipe *p, Slot *slot) {
         at += n;
     }
     p->unread -= slot->blocks;
-    // The generator's words are drawn in file order, on this thread, before the workers start.
-    if (p->ok && p->split)
-        Rfukugou_whitening(job_ransuu, slot->data, slot->blocks, p->s->chain, slot->white);
+}
+
+// The generator's words of a batch, drawn in file order: batches are whitened one after another,
+// each before its network is undone, so the chain always comes from ciphertext not yet touched.
+void batch_whiten(Pipe *p, Slot *slot) {
+    Rfukugou_whitening(job_ransuu, slot->data, slot->blocks, p->s->chain, slot->white);
 }
 
 // Writes a finished batch in pieces, telling each piece's blocks as progress.
@@ -64,6 +72,8 @@ void batch_write(Pipe *p, const Slot *slot) {
     }
 }
 
+// Split decryption: task 0 draws the generator's words of `ahead`; the others undo the network
+// of `work` in parts. Otherwise the one task runs the whole cipher over `work`.
 void pipe_work(void *ctx, uint32_t task) {
     Pipe *p = static_cast<Pipe *>(ctx);
     Slot *slot = p->work;
@@ -75,22 +85,25 @@ void pipe_work(void *ctx, uint32_t task) {
         Rfukugou_bytes(slot->data, slot->blocks, p->s->chain, p->s->key, p->s->invkey);
         return;
     }
+    if (task == 0) {
+        if (p->ahead->blocks > 0) batch_whiten(p, p->ahead);
+        return;
+    }
     uint32_t per = (slot->blocks + p->parts - 1) / p->parts;
-    uint32_t first = task * per;
+    uint32_t first = (task - 1) * per;
     if (first >= slot->blocks) return;
     uint32_t n = slot->blocks - first < per ? slot->blocks - first : per;
     Rfukugou_network(slot->data + size_t{first} * BLOCK, slot->white + size_t{first} * 8, n,
                      p->s->key, p->s->invkey);
 }
 
-// The job thread's share while the workers have `work`: the batch before out, the next one in.
+// The job thread's share while the workers have `work`: the batch before out, a later one in.
 bool pipe_side(void *ctx) {
     Pipe *p = static_cast<Pipe *>(ctx);
     if (!p->side_done) {
         p->side_done = true;
         if (p->done) batch_write(p, p->done);
-        p->next->blocks = 0;
-        if (p->ok && p->unread > 0) batch_read(p, p->next);
+        batch_read(p, p->next);
     }
     return p->ok;
 }
@@ -116,23 +129,27 @@ void pipe_free(Pipe *p) {
 }
 
 StoredResult pipe_run(Pipe *p, uint32_t threads) {
-    p->work = &p->slots[0];
-    p->next = &p->slots[1];
     p->done = nullptr;
+    p->work = &p->slots[0];
+    p->ahead = &p->slots[1];
+    p->next = &p->slots[2];
     p->ok = true;
     batch_read(p, p->work);
+    if (p->ok && p->split) batch_whiten(p, p->work);
+    batch_read(p, p->ahead);
     while (p->ok) {
         p->side_done = false;
-        PoolJob job = {pipe_work, pipe_side, p, p->parts};
+        PoolJob job = {pipe_work, pipe_side, p, p->parts + (p->split ? 1 : 0)};
         if (!pool_run(threads, job) || !pipe_side(p)) break;
-        if (p->next->blocks == 0) {   // nothing was left to read: the batch on hand is the last
+        if (p->ahead->blocks == 0) {   // nothing was left to read: the batch on hand is the last
             batch_write(p, p->work);
             break;
         }
-        Slot *written = p->done ? p->done : &p->slots[2];
+        Slot *spare = p->done ? p->done : &p->slots[3];
         p->done = p->work;
-        p->work = p->next;
-        p->next = written;
+        p->work = p->ahead;
+        p->ahead = p->next;
+        p->next = spare;
     }
     return p->ok ? STORED_DONE : STORED_FAILED;
 }
@@ -149,8 +166,8 @@ StoredResult stored_threads(Pipe *q, uint64_t blocks, uint32_t threads) {
     if (batch < BLOCKS_PER_CHUNK) batch = BLOCKS_PER_CHUNK;
     if (batch > MAX_BATCH) batch = MAX_BATCH;
     p->batch = static_cast<uint32_t>(batch);
-    // One part per worker: the job's thread keeps a processor of its own for the generator.
-    p->parts = p->split && threads > 2 ? threads - 1 : 1;
+    // Split: one worker draws, the others undo the network, the job's thread reads and writes.
+    p->parts = p->split && threads > 2 ? threads - 2 : 1;
     StoredResult r = STORED_NO_MEMORY;
     if (pipe_buffers(p)) {
         pool_begin(threads);
@@ -182,6 +199,6 @@ StoredResult stored_decrypt_threads(EntryStream *s, PfFile *in, PfFile *out, uin
     q.out = out;
     q.hooks = hooks;
     q.s = s;
-    q.split = stored_split_network;
+    q.split = stored_split_network && threads >= STORED_SPLIT_THREADS;
     return stored_threads(&q, blocks, threads);
 }

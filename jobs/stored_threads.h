@@ -26,15 +26,17 @@ StoredResult stored_encrypt_threads(EntryWriter *e, PfFile *in, PfFile *out, uin
 // chain of table loads) and undoes the network (multiplies). Where 64-bit multiplies are cheap,
 // the deciphering loop interleaves the two at the speed of the generator alone, so the fastest
 // arrangement is the one encryption has: that loop on one worker, reading and writing on the
-// job's thread. On i686 the network takes twice as long as the generator, so there the job's
-// thread draws the generator's words for the next batch besides reading and writing, and the
-// other workers undo the network of the current batch in parts (`stored_split_network`, which
-// tests set to run both arrangements on either system).
+// job's thread. On i686 the network takes longer than the generator: there, given a third
+// processor, one worker draws the generator's words of the next batch while the others undo the
+// network of the current one in parts (`stored_split_network`; tests set it to run both
+// arrangements on either system). With two, both arrangements keep both processors busy, and
+// the whole loop on one worker does the least work.
 #if defined(__i386__) || defined(_M_IX86)
 #define STORED_SPLIT_DEFAULT true
 #else
 #define STORED_SPLIT_DEFAULT false
 #endif
+enum { STORED_SPLIT_THREADS = 3 };
 extern bool stored_split_network;
 // Reads, deciphers (the entry's stream in `s`) and writes `blocks` whole blocks.
 StoredResult stored_decrypt_threads(EntryStream *s, PfFile *in, PfFile *out, uint64_t blocks,

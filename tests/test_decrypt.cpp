@@ -372,7 +372,7 @@ TEST_F(Decrypt, StoredOnSeveralThreadsRestoresTheSameBytes) {
         uint64_t steps[5];
         // Both ways of sharing the work: the deciphering loop on a worker, and the network
         // undone on the workers with the generator on the job's thread.
-        const uint32_t threads[] = {1, 2, 5, 2, 5};
+        const uint32_t threads[] = {1, 2, 5, 3, 6};
         for (int i = 0; i < 5; i++) {
             stored_split_network = i >= 3;
             SCOPED_TRACE("size " + std::to_string(size) + ", " + std::to_string(threads[i]) +
