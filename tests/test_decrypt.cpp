@@ -397,6 +397,8 @@ TEST_F(Decrypt, StoredOnSeveralThreadsRestoresTheSameBytes) {
 TEST_F(Decrypt, CompressedBodiesReadAheadAndTheNextEntryStillStartsInPlace) {
     std::string text;
     for (int i = 0; text.size() < 300000; i++) text += "row " + std::to_string(i * 7919 % 10007) + "\n";
+    std::string long_text;
+    while (long_text.size() < (9u << 20)) long_text += text;
     struct Item {
         std::string name, content;
         bool compressed;
@@ -404,6 +406,9 @@ TEST_F(Decrypt, CompressedBodiesReadAheadAndTheNextEntryStillStartsInPlace) {
         {"empty.txt", "", true},
         {"text.txt", text, true},
         {"noise.bin", random_bytes(70000, 3), true},   // deflate stores it: a long stream
+        // Streams of many chunks, and one that inflates to many output windows.
+        {"more noise.bin", random_bytes(1500000, 5), true},
+        {"long.txt", long_text, true},
         {"five.txt", "five!", true},
         {"stored.bin", random_bytes(100, 4), false},
     };

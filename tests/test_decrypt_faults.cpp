@@ -128,15 +128,19 @@ TEST_F(DecryptFaults, StopButtonDuringABodyKeepsWhatWasRestoredBefore) {
     EXPECT_EQ(list_tree(tmp.path()), (std::vector<std::string>{"a.txt", "c.zel", "first.txt"}));
 }
 
-// The stop button in the middle of a large stored body, on one thread or several: the partial
-// output is removed, an old file of that name keeps its content, and the job stops soon after.
+// The stop button in the middle of a large body, stored on one thread or several, or compressed:
+// the partial output is removed, an old file of that name keeps its content, and the job stops
+// soon after.
 TEST_F(DecryptFaults, StopButtonInsideALargeBodyLeavesNothing) {
     const size_t size = 3u << 20;
     set_password("faults");
     std::string container = tmp.at("c.zel");
-    ASSERT_TRUE(write_file(container, write_entry(file_entry("a.txt", random_bytes(size, 7)))));
-    for (int way = 0; way < 3; way++) {   // one thread; a deciphering worker; the network split
+    // Ways: stored on one thread, with a deciphering worker, with the network split; compressed
+    // (random bytes: a stream as long as the file).
+    for (int way = 0; way < 4; way++) {
         SCOPED_TRACE("way " + std::to_string(way));
+        ASSERT_TRUE(write_file(container, write_entry(file_entry("a.txt", random_bytes(size, 7),
+                                                                 way >= 3))));
         reset_job();
         threadflag = way == 0 ? 1 : 3;
         stored_split_network = way == 2;
