@@ -8,6 +8,7 @@
 
 #include <stdint.h>
 
+#include "cipher/ransuu.h"
 #include "platform/platform.h"
 
 enum {
@@ -63,6 +64,7 @@ struct EntryWriter {
     uint32_t key[40];
     uint32_t chain[8];
     unsigned char block[BLOCK];
+    Ransuu *g;   // the generator of the entry's stream: the job thread's unless a worker's own
 };
 
 // Starts an entry: makes the random block from `seed` (then steps `seed`), runs the key schedule
@@ -85,3 +87,25 @@ bool entry_write_name(EntryWriter *e, PfFile *out, const char *name);
 bool entry_write_block(EntryWriter *e, PfFile *out);
 // Enciphers `nblocks` consecutive blocks of `buf` in place (body chunks).
 void entry_encipher(EntryWriter *e, unsigned char *buf, uint32_t nblocks);
+
+// A stored file entry composed in memory, byte for byte what entry_begin, entry_write_header,
+// entry_write_attributes, entry_write_name and a stored body would write to a file: the job's
+// thread draws its random material in entry order, a worker enciphers it on its own generator,
+// and the job's thread writes the entries in order.
+struct EntryPlan {
+    uint32_t random[8];             // the random block
+    uint32_t random_a, random_b;    // the header's random words
+    uint64_t size;                  // bytes of the body
+    PfTimes times;
+    uint32_t attributes;
+    char name[MAX_NAME_LENGTH];     // the stored name with its NUL
+};
+// Draws the plan's random block and header words from `seed`, in the order a file entry written
+// by entry_begin and entry_write_header draws them (the seed moves on as it does there).
+void entry_plan_draw(EntryPlan *p);
+// Bytes of the entry before its body (random, header, attribute and name blocks), and in all.
+uint32_t entry_image_head(const EntryPlan *p);
+uint64_t entry_image_size(const EntryPlan *p);
+// Runs the key schedule on `g` and enciphers the entry in place: `image` (entry_image_size
+// bytes) holds the body's bytes from entry_image_head on; the rest is written here.
+void entry_image_seal(const EntryPlan *p, Ransuu &g, unsigned char *image);

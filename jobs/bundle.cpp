@@ -3,10 +3,12 @@
 
 #include <string.h>
 
+#include "jobs/bundle_threads.h"
 #include "jobs/encrypt.h"
 #include "jobs/filelist.h"
 #include "jobs/jobstate.h"
 #include "jobs/naming.h"
+#include "jobs/pool.h"
 #include "platform/winside.h"
 #include "settings/options.h"
 #include "jobs/wipe.h"
@@ -49,7 +51,7 @@ static bool names_storable() {
 bool bundle_write() {
     char tmp[PF_MAX_PATH];
     PfFile out;
-    const char *p;
+    const char *p, *q;
     bool whole = true;   // every member so far is in the bundle
     // Nothing listed (every item was skipped): no empty bundle replaces anything.
     if (!memory || !memory2 || (!*memory && !*memory2)) return false;
@@ -62,10 +64,23 @@ bool bundle_write() {
     if (extflag == EXT_EXE) zelkopre(&out);
     for (p = memory2; *p && stopbutton != 1 && whole; p += strlen(p) + 1)
         whole = member_write(p, tmp, &out, zelkofolder);
-    for (p = memory; *p && stopbutton != 1; p += strlen(p) + 1) {
-        if (whole) whole = member_write(p, tmp, &out, zelkomain);
-        else stopflag++;   // the bundle is gone: this member was not written either
+    // Stored members go through the workers when there are several threads; the one-thread
+    // path takes compressed ones (their deflate has its own workers) and what the workers leave.
+    uint32_t threads = pool_threads();
+    BundleThreads *team = threads > 1 && assyukuflag != 1 ? bundle_threads_begin(threads) : nullptr;
+    for (p = memory; *p && stopbutton != 1;) {
+        if (!whole) {
+            stopflag++;   // the bundle is gone: this member was not written either
+        } else if (team && (q = bundle_threads_write(team, p, tmp, &out)) != p) {
+            whole = pf_is_open(&out);
+            p = q;
+            continue;
+        } else {
+            whole = member_write(p, tmp, &out, zelkomain);
+        }
+        p += strlen(p) + 1;
     }
+    bundle_threads_end(team);
     if (!whole) {
         // The failed member's clean-up path has disposed of the unfinished bundle; this only
         // makes sure that nothing of it is left open or on disk.

@@ -371,17 +371,6 @@ bool write_stored(EntryWriter *e, PfFile *in, PfFile *out, uint64_t size) {
     return true;
 }
 
-// The source is still what it was when its reading began: the same size and last-write time,
-// and nothing left to read after it. A source that changed meanwhile would be stored incomplete
-// (and then perhaps wiped).
-bool source_unchanged(PfFile *in, uint64_t size, const PfTimes *start) {
-    unsigned char extra;
-    uint64_t now_size = 0;
-    PfTimes now;
-    return pf_read(in, &extra, 1) == 0 && pf_size(in, &now_size) && now_size == size &&
-           pf_get_times(in, &now) && now.write == start->write;
-}
-
 // Writes one complete file entry for `filepath` at the end of `out` and reads the input's times
 // into `times`. On any failure runs the clean-up path on `outpath` (counted) and returns false;
 // on success nothing is counted yet.
@@ -445,6 +434,14 @@ void skipped_progress() {
 }
 
 }  // namespace
+
+bool source_unchanged(PfFile *in, uint64_t size, const PfTimes *start) {
+    unsigned char extra;
+    uint64_t now_size = 0;
+    PfTimes now;
+    return pf_read(in, &extra, 1) == 0 && pf_size(in, &now_size) && now_size == size &&
+           pf_get_times(in, &now) && now.write == start->write;
+}
 
 bool storedname_screen(const char *name, const char *path) {
     if (storedname_ok(name)) return true;

@@ -17,6 +17,11 @@ void zelkomain(const char *outpath, PfFile *out);
 // path (counted) and output_commit refuses it: no .exe is ever written without its stub.
 bool zelkopre(PfFile *out);
 
+// The source `in`, read to its end, is still what it was when its reading began: the same size
+// and last-write time, and nothing left to read after it. A source that changed meanwhile would
+// be stored incomplete (and then perhaps wiped).
+bool source_unchanged(PfFile *in, uint64_t size, const PfTimes *start);
+
 // The decryptor's stored-name screen, applied to `name` before it is stored: a refused name gets
 // a warning box (caption `path`) and raises `stopflag`. True when the name may be stored.
 bool storedname_screen(const char *name, const char *path);

@@ -6,7 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "cipher/ransuu.h"
+#include "format/format.h"
 #include "jobs/bundle.h"
+#include "jobs/bundle_threads.h"
+#include "jobs/progress.h"
 #include "jobs/filelist.h"
 #include "jobs/decrypt.h"
 #include "tests/support/fs.h"
@@ -167,22 +171,142 @@ TEST_F(Bundle, RoundTripThroughTheDecryptor) {
 TEST_F(Bundle, UnreadableMemberDisposesOfTheBundle) {
     tree();
     file("photos.zel", "the old bundle");
-    select({"photos"});
-    std::vector<std::string> files = list_entries(memory);
-    size_t bad = 1;   // the second file in list order
-    std::map<std::string, std::string> before = tree_snapshot(tmp.path());
-    {
-        Unreadable hold(tmp.at(files[bad]));
-        ASSERT_TRUE(hold.swapped);
-        window.answers.push_back(WS_YES);   // overwrite photos.zel
-        EXPECT_FALSE(bundle_write());
+    for (int threads : {1, 3}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        enc::reset_job();
+        archiveflag = 1;
+        threadflag = threads;
+        list_reset();
+        select({"photos"});
+        std::vector<std::string> files = list_entries(memory);
+        size_t bad = 1;   // the second file in list order
+        std::map<std::string, std::string> before = tree_snapshot(tmp.path());
+        {
+            Unreadable hold(tmp.at(files[bad]));
+            ASSERT_TRUE(hold.swapped);
+            window.answers.push_back(WS_YES);   // overwrite photos.zel
+            EXPECT_FALSE(bundle_write());
+        }
+        EXPECT_EQ(syori, bad);
+        EXPECT_EQ(stopflag, files.size() - bad);
+        std::string old;
+        ASSERT_TRUE(read_file(tmp.at("photos.zel"), &old));
+        EXPECT_EQ(old, "the old bundle");
+        EXPECT_TRUE(before == tree_snapshot(tmp.path())) << "a temporary file or a source changed";
     }
-    EXPECT_EQ(syori, bad);
-    EXPECT_EQ(stopflag, files.size() - bad);
-    std::string old;
-    ASSERT_TRUE(read_file(tmp.at("photos.zel"), &old));
-    EXPECT_EQ(old, "the old bundle");
-    EXPECT_TRUE(before == tree_snapshot(tmp.path())) << "a temporary file or a source changed";
+}
+
+// Stored members enciphered on workers, each on its own generator, give the bytes of the
+// one-thread path for the same seed and tick count, with the same counts and progress steps:
+// members around the block edges, batches filled by bytes and by their number of entries, and a
+// member larger than a batch (left to the one-thread path) between the others.
+TEST_F(Bundle, StoredMembersOnSeveralThreadsAreByteIdentical) {
+    const size_t sizes[] = {0,       1,          31,           32,
+                            33,      5000,       CHUNK + 1,    3u << 20,
+                            100,     (3u << 20) + 1,           BUNDLE_BATCH_BYTES + 33,
+                            3u << 20};
+    std::vector<std::string> paths;
+    for (size_t i = 0; i < sizeof sizes / sizeof sizes[0]; i++) {
+        std::string rel = "set\\m" + std::string(1, char('a' + i));
+        file(rel, random_bytes(sizes[i], 10 + i));
+        paths.push_back(tmp.at(rel));
+    }
+    for (int i = 0; i < 1100; i++) {   // more members than a batch takes
+        std::string rel = "set\\many\\" + std::to_string(i);
+        file(rel, std::string(i % 40, char('a' + i % 26)));
+        paths.push_back(tmp.at(rel));
+    }
+    const PfTimes times = {0x01D0000012345678ull, 0x01D1000087654321ull, 0x01D20000ABCDEF01ull};
+    pf_fixed_tick_count = 12345;
+    std::string first;
+    uint32_t first_steps = 0;
+    for (int threads : {1, 2, 5}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        enc::reset_job();
+        archiveflag = 1;
+        timestampflag = 1;
+        threadflag = threads;
+        list_reset();
+        // Reading a member may move its access time, which its entry stores.
+        for (const std::string &p : paths) ASSERT_TRUE(set_file_times(p, times));
+        select({"set"});
+        seed = 0x0123456789abcdefull;
+        nprogress = 1u << 30;   // the bar never moves: `kaisuu` counts every step
+        kaisuu = 0;
+        ASSERT_TRUE(bundle_write());
+        EXPECT_EQ(syori, paths.size());
+        EXPECT_EQ(stopflag, 0u);
+        std::string out = enc::file_bytes(tmp.at("set.zel"));
+        if (threads == 1) {
+            first = out;
+            first_steps = kaisuu;
+            EXPECT_EQ(entry_names(tmp.at("set.zel")).size(), paths.size() + 2);   // and "set/", "set/many/"
+        } else {
+            EXPECT_TRUE(out == first) << "differs from the one-thread bundle";
+            EXPECT_EQ(kaisuu, first_steps);
+        }
+        ASSERT_TRUE(pf_delete(tmp.at("set.zel").c_str()));
+    }
+    pf_fixed_tick_count = 0;
+}
+
+// A write that fails anywhere in a bundle written on several threads (a folder entry, an entry
+// from the workers, the last one) disposes of it as on one thread: the old bundle stays, no
+// temporary file is left and every member counts once, as done or as failed.
+TEST_F(Bundle, FailedWriteOnSeveralThreadsLeavesTheOldBundle) {
+    tree();
+    for (int i = 0; i < 6; i++) file("photos\\more\\" + std::to_string(i), random_bytes(70000, 20 + i));
+    file("photos.zel", "the old bundle");
+    for (uint32_t at = 1;; at++) {
+        SCOPED_TRACE("write " + std::to_string(at) + " fails");
+        enc::reset_job();
+        archiveflag = 1;
+        threadflag = 3;
+        list_reset();
+        select({"photos"});
+        size_t files = list_entries(memory).size();
+        std::map<std::string, std::string> before = tree_snapshot(tmp.path());
+        window.answers.push_back(WS_YES);   // overwrite photos.zel
+        pf_fail_write_after = at;
+        bool written = bundle_write();
+        if (pf_fail_write_after != 0) {   // every write of the bundle passed
+            pf_fail_write_after = 0;
+            EXPECT_TRUE(written);
+            EXPECT_EQ(syori, files);
+            EXPECT_GT(at, files);
+            break;
+        }
+        EXPECT_FALSE(written);
+        EXPECT_GE(stopflag, 1u);
+        // A failed folder entry counts itself and then every file.
+        EXPECT_GE(syori + stopflag, files);
+        EXPECT_LE(syori + stopflag, files + 1);
+        EXPECT_TRUE(before == tree_snapshot(tmp.path())) << "a temporary file or a source changed";
+    }
+}
+
+// A stop during a bundle of stored members on several threads ends it between members: what is
+// in place is a valid bundle of its folders and the members counted as done, in list order;
+// no temporary file is left and no source changes.
+TEST_F(Bundle, StopOnSeveralThreadsKeepsTheMembersWritten) {
+    tree();
+    for (int i = 0; i < 40; i++) file("photos\\more\\" + std::to_string(i), random_bytes(70000, 40 + i));
+    threadflag = 3;
+    select({"photos"});
+    std::map<std::string, std::string> before = tree_snapshot(tmp.path());
+    window.stop_at_percent = 30;
+    EXPECT_FALSE(bundle_write());
+    EXPECT_EQ(stopbutton, 1);
+    EXPECT_EQ(stopflag, 0u);
+    std::vector<std::string> files = list_entries(memory);
+    ASSERT_LT(syori, files.size());
+    std::vector<std::string> expected;
+    for (const std::string &f : list_entries(memory2)) expected.push_back(f + "/");
+    for (size_t i = 0; i < syori; i++) expected.push_back(files[i]);
+    EXPECT_EQ(entry_names(tmp.at("photos.zel")), expected);
+    std::map<std::string, std::string> after = tree_snapshot(tmp.path());
+    after.erase("photos.zel");
+    EXPECT_TRUE(before == after) << "a temporary file or a source changed";
 }
 
 // A write that fails inside a folder entry disposes of the bundle as a failed file entry does.
