@@ -12,9 +12,10 @@ Figures:
   Wine's own start-up (a run of `zelko.exe --help`) subtracted;
 - erase with 1 and 3 passes of a file on disk (a folder under build/bench) against shred;
 - the 10,000-file bundle benchmarks (bench/bench_bundle*.cpp);
-- compressed encryption of 128 MiB of text, and stored encryption and decryption of the 256 MiB
-  file, with --threads 1 up to the processor count, each count's speed-up over one thread,
-  natively and under Wine;
+- compressed encryption of 128 MiB of text, stored encryption and decryption of the 256 MiB
+  file, and stored encryption of a bundle of 512 files of 256 KiB, with --threads 1 up to the
+  processor count, each count's speed-up over one thread, natively and under Wine (there also
+  with Wine's start-up subtracted);
 - on the same files: ccrypt, gpg --symmetric (AES-256, with and without compression), 7-Zip's
   AES-256 store mode, openssl enc -aes-256-cbc -pbkdf2, and zlib's own default-level deflate.
 
@@ -42,6 +43,7 @@ RUNS = max(1, int(os.environ.get("BENCH_RUNS", "5")))
 SIZE = 256 << 20          # the file passes' input
 WIPE_SIZE = 64 << 20      # the file erased on disk
 THREAD_SIZE = 128 << 20   # the text compressed on 1 .. all processors
+BUNDLE_FILES, BUNDLE_FILE_SIZE = 512, 256 << 10   # the bundle encrypted on 1 .. all processors
 MB = 1e6
 PASSWORD = "bench-password-8x"
 PIN = ["taskset", "-c", "1"]
@@ -436,88 +438,104 @@ def bundles(figs):
                            "mean of 3 rounds per run)" % way, res[way], "files/s", peak))
 
 
-def thread_passes(figs, work, pw):
-    """Compressed encryption of 128 MiB of text with --threads 1 .. the processor count: MB/s per
-    count, peak memory, and the speed-up of all processors over one, natively and under Wine."""
+def thread_series(figs, label, name, argv_for, setup, check, nbytes, target, startup):
+    """One job with --threads 1 .. the processor count: MB/s with one thread, then each count's
+    speed-up over one thread, with peak memory. Under Wine the speed-ups are given for the whole
+    process and with Wine's start-up subtracted (the target applies to the latter: the start-up is
+    the same whatever the thread count)."""
+    cores = os.cpu_count() or 1
+    base = base_net = None
+    for n in range(1, cores + 1):
+        log("threads: %s, %s, --threads %d" % (label, name, n))
+        walls, peak = timed(argv_for(n), setup=setup)
+        check()
+        speed = mbps(walls, nbytes)
+        net = mbps([max(w - startup, 1e-6) for w in walls], nbytes) if startup else None
+        last = n == cores and target is not None
+        goal = (target if last else None, "≥ %.1f × --threads 1" % target if last else "")
+        if base is None:
+            base = statistics.median(speed)
+            figs.append(Figure("%s: %s, --threads 1, whole process" % (label, name), speed,
+                               "MB/s", peak))
+            if net:
+                base_net = statistics.median(net)
+                figs.append(Figure("%s: %s, --threads 1, Wine start-up subtracted" % (label, name),
+                                   net, "MB/s", peak))
+            continue
+        ratio = [v / base for v in speed]
+        if net:
+            figs.append(Figure("%s: %s, --threads %d vs 1, whole process" % (label, name, n),
+                               ratio, "×", peak))
+            figs.append(Figure("%s: %s, --threads %d vs 1, Wine start-up subtracted"
+                               % (label, name, n), [v / base_net for v in net], "×", peak, *goal))
+        else:
+            figs.append(Figure("%s: %s, --threads %d vs 1, whole process" % (label, name, n),
+                               ratio, "×", peak, *goal))
+
+
+def our_tools():
+    """(label, argv prefix, path converter, Wine start-up or None) of the native and Windows
+    builds of the command-line tool."""
+    native = os.path.join(NATIVE, "cli", "zelko")
+    win = os.path.join(WIN, "cli", "zelko.exe")
+    return [("native", [native], lambda p: p, False),
+            ("Windows build under Wine", [WINE_RUN, win], winpath, True)]
+
+
+def fresh(folder):
+    remove(folder)
+    os.makedirs(folder)
+
+
+def thread_passes(figs, work, plain, pw, startup):
+    """Compressed encryption of 128 MiB of text, stored encryption and decryption of the 256 MiB
+    random file, and stored encryption of a bundle of 512 files of 256 KiB, each with --threads 1
+    .. the processor count."""
     text = os.path.join(work, "text128.log")
     make_text_file(text, THREAD_SIZE)
-    out = os.path.join(work, "out")
-    cores = os.cpu_count() or 1
-    for label, tool in [("native", os.path.join(NATIVE, "cli", "zelko")),
-                        ("Windows build under Wine", os.path.join(WIN, "cli", "zelko.exe"))]:
-        wine = tool.endswith(".exe")
-        path = winpath if wine else (lambda p: p)
-        prefix = [WINE_RUN, tool] if wine else [tool]
-        base = None
-
-        def fresh_out():
-            remove(out)
-            os.makedirs(out)
-
-        for n in range(1, cores + 1):
-            log("threads: %s, compressed encryption, --threads %d" % (label, n))
-            enc = prefix + ["encrypt", "-q", "--threads", str(n), "--password-file", path(pw),
-                            "-o", path(out), "--compress", path(text)]
-            walls, peak = timed(enc, setup=fresh_out)
-            speed = mbps(walls, THREAD_SIZE)
-            if base is None:
-                base = statistics.median(speed)
-                figs.append(Figure("%s: compressed encrypt (128 MiB text), --threads 1, whole "
-                                   "process" % label, speed, "MB/s", peak))
-            else:
-                figs.append(Figure("%s: compressed encrypt (128 MiB text), --threads %d vs 1, "
-                                   "whole process" % (label, n), [v / base for v in speed], "×",
-                                   peak, 1.7 if n == cores else None,
-                                   "≥ 1.7 × --threads 1" if n == cores else ""))
-        remove(out)
-    remove(text)
-
-
-def stored_thread_passes(figs, work, plain, pw):
-    """Stored encryption and decryption of the 256 MiB random file with --threads 1 .. the
-    processor count: MB/s per count, peak memory, and each count's speed-up over one thread."""
+    members = os.path.join(work, "members")
+    os.makedirs(members)
+    for i in range(BUNDLE_FILES):
+        make_random_file(os.path.join(members, "m%03d.bin" % i), BUNDLE_FILE_SIZE)
     out = os.path.join(work, "out")
     back = os.path.join(work, "back")
-    cores = os.cpu_count() or 1
     container = os.path.join(out, os.path.basename(plain) + ".zel")
-    for label, tool in [("native", os.path.join(NATIVE, "cli", "zelko")),
-                        ("Windows build under Wine", os.path.join(WIN, "cli", "zelko.exe"))]:
-        wine = tool.endswith(".exe")
-        path = winpath if wine else (lambda p: p)
-        prefix = [WINE_RUN, tool] if wine else [tool]
+    restored = os.path.join(back, os.path.basename(plain))
 
-        def fresh(folder):
-            remove(folder)
-            os.makedirs(folder)
+    def nothing():
+        pass
 
+    def restored_whole():
+        if not os.path.exists(restored) or os.path.getsize(restored) != SIZE:
+            raise RuntimeError("decryption did not give the file back: " + restored)
+
+    def bundle_made():
+        if not os.path.exists(os.path.join(out, "members.zel")):
+            raise RuntimeError("no bundle written")
+
+    for label, prefix, path, wine in our_tools():
+        st = startup if wine else None
+
+        def run(n, *args):
+            return prefix + [args[0], "-q", "--threads", str(n), "--password-file", path(pw)] + \
+                list(args[1:])
+
+        thread_series(figs, label, "compressed encrypt (128 MiB text)",
+                      lambda n: run(n, "encrypt", "-o", path(out), "--compress", path(text)),
+                      lambda: fresh(out), nothing, THREAD_SIZE, 1.7, st)
         # Encryption first: its last output is the container the decryption passes read.
-        for way, target in [("encrypt", None), ("decrypt", 1.3)]:
-            base = None
-            for n in range(1, cores + 1):
-                log("threads: %s, stored %s, --threads %d" % (label, way, n))
-                common = ["-q", "--threads", str(n), "--password-file", path(pw)]
-                if way == "encrypt":
-                    argv = prefix + ["encrypt"] + common + ["-o", path(out), path(plain)]
-                    walls, peak = timed(argv, setup=lambda: fresh(out))
-                else:
-                    argv = prefix + ["decrypt"] + common + ["-o", path(back), path(container)]
-                    walls, peak = timed(argv, setup=lambda: fresh(back))
-                    restored = os.path.join(back, os.path.basename(plain))
-                    if not os.path.exists(restored) or \
-                            os.path.getsize(restored) != os.path.getsize(plain):
-                        raise RuntimeError("decryption did not give the file back: " + restored)
-                speed = mbps(walls, SIZE)
-                name = "%s: stored %s (256 MiB, tmpfs), --threads %d" % (label, way, n)
-                if base is None:
-                    base = statistics.median(speed)
-                    figs.append(Figure(name + ", whole process", speed, "MB/s", peak))
-                else:
-                    last = n == cores and target is not None
-                    figs.append(Figure(name + " vs 1, whole process", [v / base for v in speed],
-                                       "×", peak, target if last else None,
-                                       "≥ %.1f × --threads 1" % target if last else ""))
-        remove(out)
-        remove(back)
+        thread_series(figs, label, "stored encrypt (256 MiB, tmpfs)",
+                      lambda n: run(n, "encrypt", "-o", path(out), path(plain)),
+                      lambda: fresh(out), nothing, SIZE, None, st)
+        thread_series(figs, label, "stored decrypt (256 MiB, tmpfs)",
+                      lambda n: run(n, "decrypt", "-o", path(back), path(container)),
+                      lambda: fresh(back), restored_whole, SIZE, 1.3, st)
+        thread_series(figs, label, "stored bundle encrypt (%d files of %d KiB)"
+                      % (BUNDLE_FILES, BUNDLE_FILE_SIZE >> 10),
+                      lambda n: run(n, "encrypt", "--bundle", "-o", path(out), path(members)),
+                      lambda: fresh(out), bundle_made, BUNDLE_FILES * BUNDLE_FILE_SIZE, 1.6, st)
+    for folder in (out, back, members, text):
+        remove(folder)
 
 
 def wine_startup():
@@ -599,8 +617,7 @@ def main():
         if "bundle" in PARTS:
             bundles(figs)
         if "threads" in PARTS:
-            thread_passes(figs, work, pw)
-            stored_thread_passes(figs, work, plain, pw)
+            thread_passes(figs, work, plain, pw, st)
     finally:
         shutil.rmtree(work, ignore_errors=True)
         shutil.rmtree(disk, ignore_errors=True)
