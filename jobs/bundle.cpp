@@ -14,17 +14,12 @@
 #include "jobs/wipe.h"
 #include "texts/messages.h"
 
-// Points `filepath` and `filename` at the listed member `rel`.
-static bool member_begin(const char *rel) {
-    return list_item_path(filepath, rel) && pf_strcpy(filename, PF_MAX_PATH, rel);
-}
-
 // Appends one member through `add`. A member that cannot be named fails like one that cannot be
 // read: the unfinished bundle is disposed of. False when the bundle is gone.
 static bool member_write(const char *rel, const char *tmp, PfFile *out,
                          void (*add)(const char *, PfFile *)) {
     uint32_t failed = stopflag;
-    if (!member_begin(rel)) {
+    if (!list_item_begin(rel)) {
         PfFile none;
         zelkosyuuryou(&none, out, tmp);
     } else {

@@ -58,16 +58,11 @@ namespace {
 
 const char *after(const char *rel) { return rel + strlen(rel) + 1; }
 
-// Points `filepath` and `filename` at the member `rel`.
-bool member_names(const char *rel) {
-    return list_item_path(filepath, rel) && pf_strcpy(filename, PF_MAX_PATH, rel);
-}
-
 // Reads the member `rel` whole into the batch, after its head's room, and draws its random
 // material. A member that does not fit beside the ones already there waits for the next batch.
 ReadResult member_read(Batch *b, const char *rel) {
     if (b->count == BATCH_ENTRIES) return READ_FULL;
-    if (!member_names(rel) || strlen(rel) + 1 > MAX_NAME_LENGTH) return READ_SERIAL;
+    if (!list_item_begin(rel) || strlen(rel) + 1 > MAX_NAME_LENGTH) return READ_SERIAL;
     PfFile in;
     if (!pf_open(&in, filepath, PF_OPEN_READ)) return READ_SERIAL;
     Member *m = &b->members[b->count];
@@ -119,7 +114,7 @@ bool batch_write(BundleThreads *t, const Batch *b) {
         ws_title(title);
         uint32_t n = static_cast<uint32_t>(entry_image_size(&m->plan));
         if (pf_write(t->out, b->data + m->offset, n) != n) {
-            member_names(m->rel);
+            list_item_begin(m->rel);
             set_failreason_system(filepath);
             zelkosyuuryou(nullptr, t->out, t->tmp);
             t->resume = after(m->rel);

@@ -196,6 +196,10 @@ bool list_item_path(char *out, const char *rel) {
     return pf_strcpy(out, PF_MAX_PATH, joined);
 }
 
+bool list_item_begin(const char *rel) {
+    return list_item_path(filepath, rel) && pf_strcpy(filename, PF_MAX_PATH, rel);
+}
+
 void zelkofolder(const char *outpath, PfFile *out) {
     EntryWriter e;
     PfFile none;

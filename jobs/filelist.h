@@ -38,6 +38,8 @@ bool foldersyori();
 // out (PF_MAX_PATH bytes) = `folder` followed by the listed relative path `rel`; false, with
 // `out` unchanged, when that does not fit.
 bool list_item_path(char *out, const char *rel);
+// Points `filepath` and `filename` at the listed item `rel`; false when its path does not fit.
+bool list_item_begin(const char *rel);
 // Appends one folder entry storing `filename` to the open output. A failed write disposes of
 // the output through the clean-up path (the output is closed and `stopflag` raised).
 void zelkofolder(const char *outpath, PfFile *out);
