@@ -249,6 +249,33 @@ HOT void network_undo(Block &b, const UndoWord *u, Level0 *g, uint32_t *r) {
     }
 }
 
+// The bare undo of two blocks at once: their chains of steps do not depend on each other, so
+// interleaved in program order the core overlaps the multiplies of one with those of the other.
+HOT void network_undo2(Block &a, Block &b, const UndoWord *u) {
+    a.w0 = unmix_a(unmultiply(a.w0, u[0]), a.w1, u[0]);
+    b.w0 = unmix_a(unmultiply(b.w0, u[0]), b.w1, u[0]);
+#pragma GCC unroll 5
+    for (int rd = 4; rd >= 0; rd--) {
+        const UndoWord *ur = u + 4 * rd;
+        a.w0 ^= a.w3;
+        b.w0 ^= b.w3;
+        a.w3 = unmix_b(unmultiply(a.w3, ur[3]), a.w2, ur[3]);
+        b.w3 = unmix_b(unmultiply(b.w3, ur[3]), b.w2, ur[3]);
+        a.w3 ^= a.w2;
+        b.w3 ^= b.w2;
+        a.w2 = unmix_b(unmultiply(a.w2, ur[2]), a.w1, ur[2]);
+        b.w2 = unmix_b(unmultiply(b.w2, ur[2]), b.w1, ur[2]);
+        a.w2 ^= a.w1;
+        b.w2 ^= b.w1;
+        a.w1 = unmix_a(unmultiply(a.w1, ur[1]), a.w2, ur[1]);
+        b.w1 = unmix_a(unmultiply(b.w1, ur[1]), b.w2, ur[1]);
+        a.w1 ^= a.w0;
+        b.w1 ^= b.w0;
+        a.w0 = unmix_a(unmultiply(a.w0, ur[0]), a.w1, ur[0]);
+        b.w0 = unmix_a(unmultiply(b.w0, ur[0]), b.w1, ur[0]);
+    }
+}
+
 HOT void draw8(Level0 &g, uint32_t r[8]) {
     for (int i = 0; i < 8; i++)
         r[i] = level0_next(g);
@@ -305,6 +332,109 @@ HOT void chain_out(const uint64_t c[4], uint32_t chain[8]) {
         chain[2 * i + 1] = (uint32_t)(c[i] >> 32);
     }
 }
+
+// Stores an undone block XORed with its eight whitening words.
+HOT void store_white(const Block &b, const uint32_t *white, unsigned char *p) {
+    store_word(b.w0 ^ word_of(white[0], white[1]), p);
+    store_word(b.w1 ^ word_of(white[2], white[3]), p + 8);
+    store_word(b.w2 ^ word_of(white[4], white[5]), p + 16);
+    store_word(b.w3 ^ word_of(white[6], white[7]), p + 24);
+}
+
+#if defined(__i386__) && defined(__GNUC__)
+// The bare undo of two blocks with SSE2, one block in each 64-bit lane: the 64-bit multiply is
+// three 32x32 multiplies that serve both lanes at once, where 32-bit registers need three per
+// block. Chosen at run time, so the program still runs on a processor without SSE2.
+#include <emmintrin.h>
+
+#define SSE2 inline __attribute__((always_inline, target("sse2")))
+
+struct UndoLanes {
+    __m128i k, ik, m_lo, m_hi;   // K, the inverse key word, and 2 ik + 1's halves, in both lanes
+};
+
+struct Lanes4 {
+    __m128i w0, w1, w2, w3;
+};
+
+SSE2 __m128i lanes_fold(__m128i v) {
+    return _mm_xor_si128(v, _mm_xor_si128(_mm_srli_epi64(v, 32), _mm_srli_epi64(v, 48)));
+}
+
+SSE2 __m128i lanes_unmultiply(__m128i x, const UndoLanes &u) {
+    __m128i cross = _mm_add_epi32(_mm_mul_epu32(x, u.m_hi),
+                                  _mm_mul_epu32(_mm_srli_epi64(x, 32), u.m_lo));
+    __m128i p = _mm_add_epi64(_mm_mul_epu32(x, u.m_lo), _mm_slli_epi64(cross, 32));
+    return _mm_add_epi64(p, u.ik);
+}
+
+// (next & 0xFFFF) << 16 is (next << 48) >> 32.
+SSE2 __m128i lanes_unmix_a(__m128i w, __m128i next, const UndoLanes &u) {
+    __m128i side = _mm_srli_epi64(_mm_slli_epi64(next, 48), 32);
+    return _mm_xor_si128(_mm_xor_si128(lanes_fold(w), side), u.k);
+}
+
+// (w << 16) & TOP16 is (w >> 32) << 48.
+SSE2 __m128i lanes_unmix_b(__m128i w, __m128i &before, const UndoLanes &u) {
+    before = _mm_xor_si128(before, _mm_slli_epi64(_mm_srli_epi64(w, 32), 48));
+    return _mm_xor_si128(lanes_fold(w), u.k);
+}
+
+SSE2 void lanes_undo(Lanes4 &b, const UndoLanes *u) {
+    b.w0 = lanes_unmix_a(lanes_unmultiply(b.w0, u[0]), b.w1, u[0]);
+#pragma GCC unroll 5
+    for (int rd = 4; rd >= 0; rd--) {
+        const UndoLanes *ur = u + 4 * rd;
+        b.w0 = _mm_xor_si128(b.w0, b.w3);
+        b.w3 = lanes_unmix_b(lanes_unmultiply(b.w3, ur[3]), b.w2, ur[3]);
+        b.w3 = _mm_xor_si128(b.w3, b.w2);
+        b.w2 = lanes_unmix_b(lanes_unmultiply(b.w2, ur[2]), b.w1, ur[2]);
+        b.w2 = _mm_xor_si128(b.w2, b.w1);
+        b.w1 = lanes_unmix_a(lanes_unmultiply(b.w1, ur[1]), b.w2, ur[1]);
+        b.w1 = _mm_xor_si128(b.w1, b.w0);
+        b.w0 = lanes_unmix_a(lanes_unmultiply(b.w0, ur[0]), b.w1, ur[0]);
+    }
+}
+
+// Word i of the blocks at p and p + 32, one per lane.
+SSE2 __m128i lanes_load(const unsigned char *p) {
+    return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(p)),
+                              _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p + 32)));
+}
+
+SSE2 void lanes_store(__m128i v, unsigned char *p) {
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(p), v);
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(p + 32), _mm_unpackhi_epi64(v, v));
+}
+
+// Pairs of blocks from the front of data (nblocks / 2 of them), whitening XORed in. Windows
+// gives threads a stack aligned to 4 bytes only; the key words in SSE2 registers' form need 16.
+__attribute__((target("sse2"), force_align_arg_pointer)) void network_pairs_sse2(unsigned char *data, const uint32_t *white,
+                                                        uint32_t pairs, const UndoWord *uw) {
+    UndoLanes u[20];
+    for (int i = 0; i < 20; i++) {
+        u[i].k = _mm_set1_epi64x(static_cast<long long>(uw[i].k));
+        u[i].ik = _mm_set1_epi64x(static_cast<long long>(uw[i].ik));
+        u[i].m_lo = _mm_set1_epi64x(static_cast<long long>(uw[i].im & 0xFFFFFFFFu));
+        u[i].m_hi = _mm_set1_epi64x(static_cast<long long>(uw[i].im >> 32));
+    }
+    const unsigned char *w = reinterpret_cast<const unsigned char *>(white);
+    for (uint32_t n = 0; n < pairs; n++, data += 64, w += 64) {
+        Lanes4 b = {lanes_load(data), lanes_load(data + 8), lanes_load(data + 16),
+                    lanes_load(data + 24)};
+        lanes_undo(b, u);
+        lanes_store(_mm_xor_si128(b.w0, lanes_load(w)), data);
+        lanes_store(_mm_xor_si128(b.w1, lanes_load(w + 8)), data + 8);
+        lanes_store(_mm_xor_si128(b.w2, lanes_load(w + 16)), data + 16);
+        lanes_store(_mm_xor_si128(b.w3, lanes_load(w + 24)), data + 24);
+    }
+}
+
+bool have_sse2() { return __builtin_cpu_supports("sse2"); }
+#else
+void network_pairs_sse2(unsigned char *, const uint32_t *, uint32_t, const UndoWord *) {}
+bool have_sse2() { return false; }
+#endif
 
 }  // namespace
 
@@ -395,13 +525,23 @@ void Rfukugou_network(unsigned char *data, const uint32_t *white, uint32_t nbloc
     UndoWord u[20];
     undo_schedule(key, invkey, u);
     __asm__("" : : "r"(u) : "memory");   // as in Rfukugou_bytes: the key words stay in memory
-    for (uint32_t n = 0; n < nblocks; n++, data += 32, white += 8) {
+    uint32_t n = 0;
+    if (have_sse2()) {
+        network_pairs_sse2(data, white, nblocks / 2, u);
+        n = nblocks / 2 * 2;
+        data += size_t{n} * 32;
+        white += size_t{n} * 8;
+    }
+    for (; n + 2 <= nblocks; n += 2, data += 64, white += 16) {
+        Block a = load_words(data), b = load_words(data + 32);
+        network_undo2(a, b, u);
+        store_white(a, white, data);
+        store_white(b, white + 8, data + 32);
+    }
+    if (n < nblocks) {
         Block b = load_words(data);
         network_undo(b, u, nullptr, nullptr);
-        store_word(b.w0 ^ word_of(white[0], white[1]), data);
-        store_word(b.w1 ^ word_of(white[2], white[3]), data + 8);
-        store_word(b.w2 ^ word_of(white[4], white[5]), data + 16);
-        store_word(b.w3 ^ word_of(white[6], white[7]), data + 24);
+        store_white(b, white, data);
     }
 }
 

@@ -58,34 +58,40 @@ namespace {
 
 const char *after(const char *rel) { return rel + strlen(rel) + 1; }
 
-// Reads the member `rel` whole into the batch, after its head's room, and draws its random
-// material. A member that does not fit beside the ones already there waits for the next batch.
+// Reads the open member whole into the batch, after its head's room, with its attributes and
+// times; false when any of that fails or the member changed while it was read.
+bool member_take(Batch *b, PfFile *in, EntryPlan *plan) {
+    unsigned char *body = b->data + b->used + entry_image_head(plan);
+    uint32_t size = static_cast<uint32_t>(plan->size);
+    plan->attributes = pf_get_attributes(filepath);
+    return plan->attributes != PF_INVALID_ATTRIBUTES && pf_get_times(in, &plan->times) &&
+           pf_read(in, body, size) == size && source_unchanged(in, plan->size, &plan->times);
+}
+
+// Takes the member `rel` into the batch and draws its random material. A member that does not
+// fit beside the ones already there waits for the next batch.
 ReadResult member_read(Batch *b, const char *rel) {
     if (b->count == BATCH_ENTRIES) return READ_FULL;
     if (!list_item_begin(rel) || strlen(rel) + 1 > MAX_NAME_LENGTH) return READ_SERIAL;
     PfFile in;
     if (!pf_open(&in, filepath, PF_OPEN_READ)) return READ_SERIAL;
     Member *m = &b->members[b->count];
-    EntryPlan *plan = &m->plan;
-    pf_strcpy(plan->name, sizeof plan->name, rel);
+    pf_strcpy(m->plan.name, sizeof m->plan.name, rel);
+    uint64_t bytes = 0;   // of its entry; 0 while unknown
+    if (pf_size(&in, &m->plan.size) && m->plan.size <= BUNDLE_BATCH_BYTES)
+        bytes = entry_image_size(&m->plan);
     ReadResult r = READ_SERIAL;
-    if (pf_size(&in, &plan->size) && plan->size <= BUNDLE_BATCH_BYTES &&
-        entry_image_size(plan) <= BUNDLE_BATCH_BYTES) {
-        size_t bytes = static_cast<size_t>(entry_image_size(plan));
-        uint32_t size = static_cast<uint32_t>(plan->size);
-        unsigned char *body = b->data + b->used + entry_image_head(plan);
-        plan->attributes = pf_get_attributes(filepath);
-        if (b->used + bytes > BUNDLE_BATCH_BYTES)
-            r = READ_FULL;
-        else if (plan->attributes != PF_INVALID_ATTRIBUTES && pf_get_times(&in, &plan->times) &&
-                 pf_read(&in, body, size) == size && source_unchanged(&in, plan->size, &plan->times)) {
-            entry_plan_draw(plan);
-            m->rel = rel;
-            m->offset = b->used;
-            b->used += bytes;
-            b->count++;
-            r = READ_ADDED;
-        }
+    if (bytes == 0 || bytes > BUNDLE_BATCH_BYTES) {
+        r = READ_SERIAL;
+    } else if (b->used + bytes > BUNDLE_BATCH_BYTES) {
+        r = READ_FULL;
+    } else if (member_take(b, &in, &m->plan)) {
+        entry_plan_draw(&m->plan);
+        m->rel = rel;
+        m->offset = b->used;
+        b->used += static_cast<size_t>(bytes);
+        b->count++;
+        r = READ_ADDED;
     }
     pf_close(&in);
     return r;

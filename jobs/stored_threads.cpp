@@ -166,8 +166,9 @@ StoredResult stored_threads(Pipe *q, uint64_t blocks, uint32_t threads) {
     if (batch < BLOCKS_PER_CHUNK) batch = BLOCKS_PER_CHUNK;
     if (batch > MAX_BATCH) batch = MAX_BATCH;
     p->batch = static_cast<uint32_t>(batch);
-    // Split: one worker draws, the others undo the network, the job's thread reads and writes.
-    p->parts = p->split && threads > 2 ? threads - 2 : 1;
+    // Split: one worker draws, then joins the others in undoing the network in parts (several
+    // per worker, so that they all finish together); the job's thread reads and writes.
+    p->parts = p->split ? 4 * threads : 1;
     StoredResult r = STORED_NO_MEMORY;
     if (pipe_buffers(p)) {
         pool_begin(threads);
@@ -199,6 +200,6 @@ StoredResult stored_decrypt_threads(EntryStream *s, PfFile *in, PfFile *out, uin
     q.out = out;
     q.hooks = hooks;
     q.s = s;
-    q.split = stored_split_network && threads >= STORED_SPLIT_THREADS;
+    q.split = stored_split_network;
     return stored_threads(&q, blocks, threads);
 }

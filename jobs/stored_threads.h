@@ -23,20 +23,18 @@ enum StoredResult {
 StoredResult stored_encrypt_threads(EntryWriter *e, PfFile *in, PfFile *out, uint64_t blocks,
                                     uint32_t threads, const EntryHooks *hooks);
 // How decryption shares its work. Deciphering one block draws eight generator words (a serial
-// chain of table loads) and undoes the network (multiplies). Where 64-bit multiplies are cheap,
-// the deciphering loop interleaves the two at the speed of the generator alone, so the fastest
-// arrangement is the one encryption has: that loop on one worker, reading and writing on the
-// job's thread. On i686 the network takes longer than the generator: there, given a third
-// processor, one worker draws the generator's words of the next batch while the others undo the
-// network of the current one in parts (`stored_split_network`; tests set it to run both
-// arrangements on either system). With two, both arrangements keep both processors busy, and
-// the whole loop on one worker does the least work.
+// chain of table loads) and undoes the network (multiplies, with no chain from block to block).
+// Where 64-bit multiplies are cheap, the deciphering loop interleaves the two at the speed of the
+// generator alone, so the fastest arrangement is the one encryption has: that loop on one worker,
+// reading and writing on the job's thread. On i686 the network takes longer than the generator:
+// there one worker draws the generator's words of the next batch and then joins the others in
+// undoing the network of the current one, in parts (`stored_split_network`; tests set it to run
+// both arrangements on either system).
 #if defined(__i386__) || defined(_M_IX86)
 #define STORED_SPLIT_DEFAULT true
 #else
 #define STORED_SPLIT_DEFAULT false
 #endif
-enum { STORED_SPLIT_THREADS = 3 };
 extern bool stored_split_network;
 // Reads, deciphers (the entry's stream in `s`) and writes `blocks` whole blocks.
 StoredResult stored_decrypt_threads(EntryStream *s, PfFile *in, PfFile *out, uint64_t blocks,

@@ -358,9 +358,8 @@ TEST_F(Decrypt, BundleOfFoldersOnlyCountsNothing) {
     EXPECT_EQ(std::string(filepath), tmp.at("top\\資料"));
 }
 
-// A stored body deciphered with the network undone on workers (the generator's words drawn on
-// the job's thread) restores the same bytes with the same progress steps as one thread does:
-// sizes around the block and chunk edges, and bodies of many batches.
+// A stored body deciphered on workers restores the same bytes with the same progress steps as
+// one thread does: sizes around the block and chunk edges, and bodies of many batches.
 TEST_F(Decrypt, StoredOnSeveralThreadsRestoresTheSameBytes) {
     const size_t sizes[] = {0, 1, 31, 32, 33, CHUNK - 1, CHUNK, CHUNK + 1, (3u << 20) + 5,
                             (21u << 20) + 7};
@@ -369,11 +368,11 @@ TEST_F(Decrypt, StoredOnSeveralThreadsRestoresTheSameBytes) {
         std::string content = random_bytes(size, 8);
         std::string container = tmp.at("c.zel");
         ASSERT_TRUE(write_file(container, write_entry(file_entry("a.bin", content))));
-        uint64_t steps[5];
+        uint64_t steps[6];
         // Both ways of sharing the work: the deciphering loop on a worker, and the network
-        // undone on the workers with the generator on the job's thread.
-        const uint32_t threads[] = {1, 2, 5, 3, 6};
-        for (int i = 0; i < 5; i++) {
+        // undone on the workers in parts while one of them draws the next batch's words.
+        const uint32_t threads[] = {1, 2, 5, 2, 3, 6};
+        for (int i = 0; i < 6; i++) {
             stored_split_network = i >= 3;
             SCOPED_TRACE("size " + std::to_string(size) + ", " + std::to_string(threads[i]) +
                          " threads" + (stored_split_network ? ", network split" : ""));
