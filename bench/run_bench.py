@@ -440,37 +440,42 @@ def bundles(figs):
 
 def thread_series(figs, label, name, argv_for, setup, check, nbytes, target, startup):
     """One job with --threads 1 .. the processor count: MB/s with one thread, then each count's
-    speed-up over one thread, with peak memory. Under Wine the speed-ups are given for the whole
-    process and with Wine's start-up subtracted (the target applies to the latter: the start-up is
-    the same whatever the thread count)."""
-    cores = os.cpu_count() or 1
-    base = base_net = None
-    for n in range(1, cores + 1):
-        log("threads: %s, %s, --threads %d" % (label, name, n))
-        walls, peak = timed(argv_for(n), setup=setup)
-        check()
-        speed = mbps(walls, nbytes)
-        net = mbps([max(w - startup, 1e-6) for w in walls], nbytes) if startup else None
-        last = n == cores and target is not None
+    speed-up over one thread, with peak memory. The counts take turns within each round (after a
+    warm-up round), and each speed-up is the ratio within a round, so that a slow spell of the
+    machine weighs on both sides of it. Under Wine the speed-ups are given for the whole process
+    and with Wine's start-up subtracted (the target applies to the latter: the start-up is the
+    same whatever the thread count)."""
+    counts = range(1, (os.cpu_count() or 1) + 1)
+    walls = {n: [] for n in counts}
+    peaks = {n: 0 for n in counts}
+    for r in range(RUNS + 1):
+        for n in counts:
+            log("threads: %s, %s, --threads %d, round %d" % (label, name, n, r))
+            setup()
+            wall, peak = run_once(argv_for(n))
+            check()
+            if r:
+                walls[n].append(wall)
+                peaks[n] = max(peaks[n], peak)
+    figs.append(Figure("%s: %s, --threads 1, whole process" % (label, name),
+                       mbps(walls[1], nbytes), "MB/s", peaks[1]))
+    net = {n: [max(w - startup, 1e-6) for w in walls[n]] for n in counts} if startup else None
+    if net:
+        figs.append(Figure("%s: %s, --threads 1, Wine start-up subtracted" % (label, name),
+                           mbps(net[1], nbytes), "MB/s", peaks[1]))
+    for n in counts[1:]:
+        last = n == counts[-1] and target is not None
         goal = (target if last else None, "≥ %.1f × --threads 1" % target if last else "")
-        if base is None:
-            base = statistics.median(speed)
-            figs.append(Figure("%s: %s, --threads 1, whole process" % (label, name), speed,
-                               "MB/s", peak))
-            if net:
-                base_net = statistics.median(net)
-                figs.append(Figure("%s: %s, --threads 1, Wine start-up subtracted" % (label, name),
-                                   net, "MB/s", peak))
-            continue
-        ratio = [v / base for v in speed]
+        whole = [a / b for a, b in zip(walls[1], walls[n])]
         if net:
             figs.append(Figure("%s: %s, --threads %d vs 1, whole process" % (label, name, n),
-                               ratio, "×", peak))
+                               whole, "×", peaks[n]))
             figs.append(Figure("%s: %s, --threads %d vs 1, Wine start-up subtracted"
-                               % (label, name, n), [v / base_net for v in net], "×", peak, *goal))
+                               % (label, name, n), [a / b for a, b in zip(net[1], net[n])], "×",
+                               peaks[n], *goal))
         else:
             figs.append(Figure("%s: %s, --threads %d vs 1, whole process" % (label, name, n),
-                               ratio, "×", peak, *goal))
+                               whole, "×", peaks[n], *goal))
 
 
 def our_tools():
