@@ -35,6 +35,7 @@ struct Pipe {
     Slot *work;    // on the workers
     Slot *ahead;   // read; its generator words drawn meanwhile (split)
     Slot *next;    // read by the job's thread meanwhile
+    uint32_t next_part;   // split: the next part of `work` whose network is still to undo
     bool side_done;
     bool ok;
 };
@@ -72,8 +73,22 @@ void batch_write(Pipe *p, const Slot *slot) {
     }
 }
 
-// Split decryption: task 0 draws the generator's words of `ahead`; the others undo the network
-// of `work` in parts. Otherwise the one task runs the whole cipher over `work`.
+// Split decryption: undoes the network of the next part of `work` not yet taken by another
+// thread; false when none is left.
+bool network_part(Pipe *p) {
+    uint32_t part = __atomic_fetch_add(&p->next_part, 1, __ATOMIC_RELAXED);
+    Slot *slot = p->work;
+    uint32_t per = (slot->blocks + p->parts - 1) / p->parts;
+    if (part >= p->parts || part * per >= slot->blocks) return false;
+    uint32_t first = part * per;
+    uint32_t n = slot->blocks - first < per ? slot->blocks - first : per;
+    Rfukugou_network(slot->data + size_t{first} * BLOCK, slot->white + size_t{first} * 8, n,
+                     p->s->key, p->s->invkey);
+    return true;
+}
+
+// Split decryption: task 0 draws the generator's words of `ahead` first; then every task takes
+// parts of `work` until none is left. Otherwise the one task runs the whole cipher over `work`.
 void pipe_work(void *ctx, uint32_t task) {
     Pipe *p = static_cast<Pipe *>(ctx);
     Slot *slot = p->work;
@@ -85,25 +100,21 @@ void pipe_work(void *ctx, uint32_t task) {
         Rfukugou_bytes(slot->data, slot->blocks, p->s->chain, p->s->key, p->s->invkey);
         return;
     }
-    if (task == 0) {
-        if (p->ahead->blocks > 0) batch_whiten(p, p->ahead);
-        return;
+    if (task == 0 && p->ahead->blocks > 0) batch_whiten(p, p->ahead);
+    while (network_part(p)) {
     }
-    uint32_t per = (slot->blocks + p->parts - 1) / p->parts;
-    uint32_t first = (task - 1) * per;
-    if (first >= slot->blocks) return;
-    uint32_t n = slot->blocks - first < per ? slot->blocks - first : per;
-    Rfukugou_network(slot->data + size_t{first} * BLOCK, slot->white + size_t{first} * 8, n,
-                     p->s->key, p->s->invkey);
 }
 
-// The job thread's share while the workers have `work`: the batch before out, a later one in.
+// The job thread's share while the workers have `work`: the batch before out, a later one in,
+// then (split) parts of the network with the workers.
 bool pipe_side(void *ctx) {
     Pipe *p = static_cast<Pipe *>(ctx);
     if (!p->side_done) {
         p->side_done = true;
         if (p->done) batch_write(p, p->done);
         batch_read(p, p->next);
+        while (p->split && p->ok && network_part(p)) {
+        }
     }
     return p->ok;
 }
@@ -139,7 +150,8 @@ StoredResult pipe_run(Pipe *p, uint32_t threads) {
     batch_read(p, p->ahead);
     while (p->ok) {
         p->side_done = false;
-        PoolJob job = {pipe_work, pipe_side, p, p->parts + (p->split ? 1 : 0)};
+        p->next_part = 0;
+        PoolJob job = {pipe_work, pipe_side, p, p->split ? threads : 1};
         if (!pool_run(threads, job) || !pipe_side(p)) break;
         if (p->ahead->blocks == 0) {   // nothing was left to read: the batch on hand is the last
             batch_write(p, p->work);
@@ -166,9 +178,9 @@ StoredResult stored_threads(Pipe *q, uint64_t blocks, uint32_t threads) {
     if (batch < BLOCKS_PER_CHUNK) batch = BLOCKS_PER_CHUNK;
     if (batch > MAX_BATCH) batch = MAX_BATCH;
     p->batch = static_cast<uint32_t>(batch);
-    // Split: one worker draws, then joins the others in undoing the network in parts (several
-    // per worker, so that they all finish together); the job's thread reads and writes.
-    p->parts = p->split ? 4 * threads : 1;
+    // Split: one worker draws, then joins the others and the job's thread (once it has read and
+    // written) in undoing the network in parts, several per thread so that all finish together.
+    p->parts = p->split ? 8 * threads : 1;
     StoredResult r = STORED_NO_MEMORY;
     if (pipe_buffers(p)) {
         pool_begin(threads);

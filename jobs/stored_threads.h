@@ -27,9 +27,10 @@ StoredResult stored_encrypt_threads(EntryWriter *e, PfFile *in, PfFile *out, uin
 // Where 64-bit multiplies are cheap, the deciphering loop interleaves the two at the speed of the
 // generator alone, so the fastest arrangement is the one encryption has: that loop on one worker,
 // reading and writing on the job's thread. On i686 the network takes longer than the generator:
-// there one worker draws the generator's words of the next batch and then joins the others in
-// undoing the network of the current one, in parts (`stored_split_network`; tests set it to run
-// both arrangements on either system).
+// there one worker draws the generator's words of the next batch and then joins the other
+// workers and the job's thread (once it has read and written) in undoing the network of the
+// current one, in parts (`stored_split_network`; tests set it to run both arrangements on
+// either system).
 #if defined(__i386__) || defined(_M_IX86)
 #define STORED_SPLIT_DEFAULT true
 #else
