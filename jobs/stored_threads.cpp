@@ -1,6 +1,6 @@
 // Stored bodies on several threads: four batch buffers take turns as the one being written, the
 // one on the workers, the one read before it (whose generator words a worker draws meanwhile,
-// when decryption is split) and the one being read.
+// when decrypting) and the one being read.
 #include "jobs/stored_threads.h"
 
 #include <stdlib.h>
@@ -17,7 +17,7 @@ enum { MAX_BATCH = (2 << 20) / BLOCK, IO_PIECE = 16 * BLOCKS_PER_CHUNK, SLOTS = 
 
 struct Slot {
     unsigned char *data;
-    uint32_t *white;   // split decryption: the generator's words, 8 per block
+    uint32_t *white;   // decryption: the generator's words, 8 per block
     uint32_t blocks;   // in the batch now held
 };
 
@@ -26,16 +26,15 @@ struct Pipe {
     const EntryHooks *hooks;
     EntryWriter *e;      // encryption
     EntryStream *s;      // decryption
-    bool split;          // decryption with the generator and the network on different workers
     uint64_t unread;     // blocks still to read
     uint32_t batch;      // blocks per batch
     uint32_t parts;      // the cipher's tasks per batch
     Slot slots[SLOTS];
     Slot *done;    // written by the job's thread meanwhile (or null)
     Slot *work;    // on the workers
-    Slot *ahead;   // read; its generator words drawn meanwhile (split)
+    Slot *ahead;   // read; its generator words drawn meanwhile (decryption)
     Slot *next;    // read by the job's thread meanwhile
-    uint32_t next_part;   // split: the next part of `work` whose network is still to undo
+    uint32_t next_part;   // decryption: the next part of `work` whose network is still to undo
     bool side_done;
     bool ok;
 };
@@ -73,7 +72,7 @@ void batch_write(Pipe *p, const Slot *slot) {
     }
 }
 
-// Split decryption: undoes the network of the next part of `work` not yet taken by another
+// Decryption: undoes the network of the next part of `work` not yet taken by another
 // thread; false when none is left.
 bool network_part(Pipe *p) {
     uint32_t part = __atomic_fetch_add(&p->next_part, 1, __ATOMIC_RELAXED);
@@ -87,17 +86,13 @@ bool network_part(Pipe *p) {
     return true;
 }
 
-// Split decryption: task 0 draws the generator's words of `ahead` first; then every task takes
-// parts of `work` until none is left. Otherwise the one task runs the whole cipher over `work`.
+// Encryption: the one task runs the cipher over `work`. Decryption: task 0 draws the generator's
+// words of `ahead` first; then every task takes parts of `work` until none is left.
 void pipe_work(void *ctx, uint32_t task) {
     Pipe *p = static_cast<Pipe *>(ctx);
     Slot *slot = p->work;
     if (p->e) {
         Rzelko_bytes(slot->data, slot->blocks, p->e->chain, p->e->key);
-        return;
-    }
-    if (!p->split) {
-        Rfukugou_bytes(slot->data, slot->blocks, p->s->chain, p->s->key, p->s->invkey);
         return;
     }
     if (task == 0 && p->ahead->blocks > 0) batch_whiten(p, p->ahead);
@@ -106,14 +101,14 @@ void pipe_work(void *ctx, uint32_t task) {
 }
 
 // The job thread's share while the workers have `work`: the batch before out, a later one in,
-// then (split) parts of the network with the workers.
+// then (decryption) parts of the network with the workers.
 bool pipe_side(void *ctx) {
     Pipe *p = static_cast<Pipe *>(ctx);
     if (!p->side_done) {
         p->side_done = true;
         if (p->done) batch_write(p, p->done);
         batch_read(p, p->next);
-        while (p->split && p->ok && network_part(p)) {
+        while (p->s && p->ok && network_part(p)) {
         }
     }
     return p->ok;
@@ -123,7 +118,7 @@ bool pipe_buffers(Pipe *p) {
     for (Slot &slot : p->slots) {
         slot.data = static_cast<unsigned char *>(malloc(size_t{p->batch} * BLOCK));
         if (!slot.data) return false;
-        if (p->split) {
+        if (p->s) {
             slot.white = static_cast<uint32_t *>(malloc(size_t{p->batch} * 8 * sizeof(uint32_t)));
             if (!slot.white) return false;
         }
@@ -146,12 +141,12 @@ StoredResult pipe_run(Pipe *p, uint32_t threads) {
     p->next = &p->slots[2];
     p->ok = true;
     batch_read(p, p->work);
-    if (p->ok && p->split) batch_whiten(p, p->work);
+    if (p->ok && p->s) batch_whiten(p, p->work);
     batch_read(p, p->ahead);
     while (p->ok) {
         p->side_done = false;
         p->next_part = 0;
-        PoolJob job = {pipe_work, pipe_side, p, p->split ? threads : 1};
+        PoolJob job = {pipe_work, pipe_side, p, p->s ? threads : 1};
         if (!pool_run(threads, job) || !pipe_side(p)) break;
         if (p->ahead->blocks == 0) {   // nothing was left to read: the batch on hand is the last
             batch_write(p, p->work);
@@ -180,7 +175,7 @@ StoredResult stored_threads(Pipe *q, uint64_t blocks, uint32_t threads) {
     p->batch = static_cast<uint32_t>(batch);
     // Split: one worker draws, then joins the others and the job's thread (once it has read and
     // written) in undoing the network in parts, several per thread so that all finish together.
-    p->parts = p->split ? 8 * threads : 1;
+    p->parts = p->s ? 8 * threads : 1;
     StoredResult r = STORED_NO_MEMORY;
     if (pipe_buffers(p)) {
         pool_begin(threads);
@@ -192,8 +187,6 @@ StoredResult stored_threads(Pipe *q, uint64_t blocks, uint32_t threads) {
 }
 
 }  // namespace
-
-bool stored_split_network = STORED_SPLIT_DEFAULT;
 
 StoredResult stored_encrypt_threads(EntryWriter *e, PfFile *in, PfFile *out, uint64_t blocks,
                                     uint32_t threads, const EntryHooks *hooks) {
@@ -212,6 +205,5 @@ StoredResult stored_decrypt_threads(EntryStream *s, PfFile *in, PfFile *out, uin
     q.out = out;
     q.hooks = hooks;
     q.s = s;
-    q.split = stored_split_network;
     return stored_threads(&q, blocks, threads);
 }

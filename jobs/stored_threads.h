@@ -1,7 +1,15 @@
 // Stored bodies on several threads, as batches of blocks that pass three stations: read,
-// cipher, write. A worker enciphers or deciphers a batch while the job's thread writes the batch
-// before it and reads the batch after it (encryption is one serial chain per entry; for
-// decryption see stored_split_network).
+// cipher, write, with the job's thread writing the batch before and reading the batch after the
+// one on the workers.
+//
+// Encryption is one serial chain per entry: one worker enciphers the batch. Deciphering a block
+// draws eight generator words (a serial chain of table loads) and undoes the network
+// (multiplies, with no chain from block to block), so decryption shares the two out: one worker
+// draws the generator's words of the next batch, then joins the other workers and the job's
+// thread (once it has read and written) in undoing the network of the current batch, in parts.
+// On both systems this beats the whole deciphering loop on one worker (x86-64: 0.28 s against
+// 0.31 s for 256 MiB on two processors; i686 under Wine, where the network is the slower half,
+// 1.5x against 1.2x the speed of one thread).
 //
 // The bytes written are those of the one-thread loops; progress is told from the job's thread,
 // one step per block as they are written; the stop flag is checked after every read and write.
@@ -22,21 +30,6 @@ enum StoredResult {
 // Reads, enciphers (the entry's own stream in `e`) and writes `blocks` whole blocks.
 StoredResult stored_encrypt_threads(EntryWriter *e, PfFile *in, PfFile *out, uint64_t blocks,
                                     uint32_t threads, const EntryHooks *hooks);
-// How decryption shares its work. Deciphering one block draws eight generator words (a serial
-// chain of table loads) and undoes the network (multiplies, with no chain from block to block).
-// Where 64-bit multiplies are cheap, the deciphering loop interleaves the two at the speed of the
-// generator alone, so the fastest arrangement is the one encryption has: that loop on one worker,
-// reading and writing on the job's thread. On i686 the network takes longer than the generator:
-// there one worker draws the generator's words of the next batch and then joins the other
-// workers and the job's thread (once it has read and written) in undoing the network of the
-// current one, in parts (`stored_split_network`; tests set it to run both arrangements on
-// either system).
-#if defined(__i386__) || defined(_M_IX86)
-#define STORED_SPLIT_DEFAULT true
-#else
-#define STORED_SPLIT_DEFAULT false
-#endif
-extern bool stored_split_network;
 // Reads, deciphers (the entry's stream in `s`) and writes `blocks` whole blocks.
 StoredResult stored_decrypt_threads(EntryStream *s, PfFile *in, PfFile *out, uint64_t blocks,
                                     uint32_t threads, const EntryHooks *hooks);

@@ -1,7 +1,6 @@
 // The decryptor on containers written by an independent implementation, and its conversation with
 // the user: the reading test, the clash with its own path, name conflicts, the program's folder.
 #include "tests/test_decrypt_support.h"
-#include "jobs/stored_threads.h"
 #include "settings/options.h"
 
 using namespace dec;
@@ -368,14 +367,11 @@ TEST_F(Decrypt, StoredOnSeveralThreadsRestoresTheSameBytes) {
         std::string content = random_bytes(size, 8);
         std::string container = tmp.at("c.zel");
         ASSERT_TRUE(write_file(container, write_entry(file_entry("a.bin", content))));
-        uint64_t steps[6];
-        // Both ways of sharing the work: the deciphering loop on a worker, and the network
-        // undone on the workers in parts while one of them draws the next batch's words.
-        const uint32_t threads[] = {1, 2, 5, 2, 3, 6};
-        for (int i = 0; i < 6; i++) {
-            stored_split_network = i >= 3;
+        uint64_t steps[4];
+        const uint32_t threads[] = {1, 2, 3, 6};
+        for (int i = 0; i < 4; i++) {
             SCOPED_TRACE("size " + std::to_string(size) + ", " + std::to_string(threads[i]) +
-                         " threads" + (stored_split_network ? ", network split" : ""));
+                         " threads");
             reset_job();
             threadflag = threads[i];
             nprogress = 1u << 30;   // the bar never moves: `kaisuu` counts every step
@@ -387,7 +383,6 @@ TEST_F(Decrypt, StoredOnSeveralThreadsRestoresTheSameBytes) {
             pf_delete(tmp.at("a.bin").c_str());
         }
     }
-    stored_split_network = STORED_SPLIT_DEFAULT;
 }
 
 // A compressed body is read a chunk at a time, so its reads reach past its end into the entries

@@ -2,7 +2,6 @@
 // the stop button. No partial output survives, an existing file chosen for overwriting keeps its
 // content, and the container is neither wiped nor replaced as `filepath`.
 #include "tests/test_decrypt_support.h"
-#include "jobs/stored_threads.h"
 
 using namespace dec;
 
@@ -135,15 +134,14 @@ TEST_F(DecryptFaults, StopButtonInsideALargeBodyLeavesNothing) {
     const size_t size = 3u << 20;
     set_password("faults");
     std::string container = tmp.at("c.zel");
-    // Ways: stored on one thread, with a deciphering worker, with the network split; compressed
-    // (random bytes: a stream as long as the file).
-    for (int way = 0; way < 4; way++) {
+    // Ways: stored on one thread, stored on three; compressed (random bytes: a stream as long as
+    // the file).
+    for (int way = 0; way < 3; way++) {
         SCOPED_TRACE("way " + std::to_string(way));
         ASSERT_TRUE(write_file(container, write_entry(file_entry("a.txt", random_bytes(size, 7),
-                                                                 way >= 3))));
+                                                                 way >= 2))));
         reset_job();
         threadflag = way == 0 ? 1 : 3;
-        stored_split_network = way == 2;
         ScriptedWindow w;
         w.answers.push_back(WS_YES);
         nprogress = size / 32 / 100;
@@ -157,7 +155,6 @@ TEST_F(DecryptFaults, StopButtonInsideALargeBodyLeavesNothing) {
         EXPECT_EQ(file_bytes(tmp.at("a.txt")), kOld);
         EXPECT_EQ(list_tree(tmp.path()), (std::vector<std::string>{"a.txt", "c.zel"}));
     }
-    stored_split_network = STORED_SPLIT_DEFAULT;
 }
 
 // Times the file system refuses cost nothing of a file decrypted in full: it is kept, in place of
