@@ -9,7 +9,8 @@ Figures:
   bench/bench_cipher.cpp, pinned to one core, natively and the Windows build under Wine;
 - whole-process file passes of the command-line tool on a 256 MiB file in tmpfs (stored on
   random data, compressed on compressible text), natively and under Wine; under Wine also with
-  Wine's own start-up (a run of `zelko.exe --help`) subtracted;
+  Wine's own start-up (a run of `zelko.exe --help`) subtracted; each stored pass is also held
+  against one run of the in-memory cipher of the same build made just before it;
 - erase with 1 and 3 passes of a file on disk (a folder under build/bench) against shred;
 - the 10,000-file bundle benchmarks (bench/bench_bundle*.cpp);
 - compressed encryption of 128 MiB of text, stored encryption and decryption of the 256 MiB
@@ -228,8 +229,23 @@ def cipher_in_memory(figs, label, argv, targets):
     return res
 
 
-def file_passes(figs, label, tool, work, plain, text, pw, in_memory, factor, startup=None):
-    """Stored and compressed passes of our tool; returns the medians (MB/s) by pass name."""
+def in_memory_once(cipher_argv):
+    """One run of the in-memory cipher benchmark (pinned): its MB/s by figure name."""
+    stdout, _ = self_timed(PIN, cipher_argv + ["1"])
+    got = {}
+    for line in stdout.splitlines():
+        parts = line.split()
+        if len(parts) == 4:
+            got[parts[0]] = float(parts[1])
+    return got
+
+
+def file_passes(figs, label, tool, work, plain, text, pw, cipher_argv, factor, startup=None):
+    """Stored and compressed passes of our tool; returns the medians (MB/s) by pass name.
+
+    The stored passes are held against the in-memory cipher of the same build, run just before
+    them in each round (after a warm-up round): each round gives one ratio, so that a slow spell
+    of the machine weighs on both sides of it."""
     wine = tool.endswith(".exe")
     path = winpath if wine else (lambda p: p)
     prefix = [WINE_RUN, tool] if wine else [tool]
@@ -239,42 +255,43 @@ def file_passes(figs, label, tool, work, plain, text, pw, in_memory, factor, sta
     for kind, src, extra in [("stored", plain, []), ("compressed", text, ["--compress"])]:
         log("file passes: %s, %s" % (label, kind))
         container = os.path.join(out, os.path.basename(src) + ".zel")
+        restored = os.path.join(back, os.path.basename(src))
         enc = prefix + ["encrypt", "-q", "--password-file", path(pw), "-o", path(out)] + extra + [
             path(src)]
         dec = prefix + ["decrypt", "-q", "--password-file", path(pw), "-o", path(back),
                         path(container)]
-
-        def fresh_out():
-            remove(out)
-            os.makedirs(out)
-
-        def fresh_back():
-            remove(back)
-            os.makedirs(back)
-
-        walls, peak = timed(enc, setup=fresh_out)
-        if not os.path.exists(container):
-            raise RuntimeError("no container from " + " ".join(enc))
-        dwalls, dpeak = timed(dec, setup=fresh_back)
-        restored = os.path.join(back, os.path.basename(src))
-        if os.path.getsize(restored) != os.path.getsize(src):
-            raise RuntimeError("decryption did not give the file back: " + restored)
-        for way, w, pk in [("encrypt", walls, peak), ("decrypt", dwalls, dpeak)]:
-            whole = mbps(w, SIZE)
+        walls = {"encrypt": [], "decrypt": []}
+        peaks = {"encrypt": 0, "decrypt": 0}
+        memory = {"encrypt": [], "decrypt": []}
+        for r in range(RUNS + 1):
+            mem = in_memory_once(cipher_argv) if kind == "stored" else {}
+            for way, argv, folder in [("encrypt", enc, out), ("decrypt", dec, back)]:
+                remove(folder)
+                os.makedirs(folder)
+                wall, peak = run_once(argv)
+                if r:
+                    walls[way].append(wall)
+                    peaks[way] = max(peaks[way], peak)
+                    if mem:
+                        memory[way].append(mem["cipher_%s_MBps" % way])
+            if os.path.getsize(restored) != os.path.getsize(src):
+                raise RuntimeError("decryption did not give the file back: " + restored)
+        for way in ("encrypt", "decrypt"):
+            w, pk = walls[way], peaks[way]
             name = "%s: %s file %s (256 MiB, tmpfs)" % (label, kind, way)
-            target, ttext = None, ""
-            if kind == "stored" and in_memory:
-                target = factor * in_memory["cipher_%s_MBps" % way]
-                ttext = "≥ %.2f × in-memory %s" % (factor, way)
-            if startup is None:
-                figs.append(Figure(name + ", whole process", whole, "MB/s", pk, target, ttext))
-                res[(kind, way)] = statistics.median(whole)
-            else:
-                net = mbps([max(x - startup, 1e-6) for x in w], SIZE)
-                figs.append(Figure(name + ", whole process", whole, "MB/s", pk))
-                figs.append(Figure(name + ", Wine start-up subtracted", net, "MB/s", pk, target,
-                                   ttext))
-                res[(kind, way)] = statistics.median(net)
+            whole = mbps(w, SIZE)
+            figs.append(Figure(name + ", whole process", whole, "MB/s", pk))
+            speed = whole
+            if startup is not None:
+                speed = mbps([max(x - startup, 1e-6) for x in w], SIZE)
+                figs.append(Figure(name + ", Wine start-up subtracted", speed, "MB/s", pk))
+            res[(kind, way)] = statistics.median(speed)
+            if memory[way]:
+                figs.append(Figure(
+                    "%s: stored file %s%s vs the in-memory cipher run just before it, per round"
+                    % (label, way, ", start-up subtracted," if startup is not None else ""),
+                    [v / m for v, m in zip(speed, memory[way])], "×", pk, factor,
+                    "≥ %.2f × in-memory %s" % (factor, way)))
         remove(out)
         remove(back)
     return res
@@ -593,13 +610,12 @@ def main():
         make_random_file(plain, SIZE)
         make_text_file(text, SIZE)
 
-        native_mem, win_mem = {}, {}
         if "memory" in PARTS:
-            native_mem = cipher_in_memory(figs, "native", [
+            cipher_in_memory(figs, "native", [
                 os.path.join(NATIVE, "bench", "zelko_bench_cipher")], {
                 "cipher_encrypt_MBps": (480, ""), "cipher_decrypt_MBps": (795, ""),
                 "key_schedule_encrypt_us": (10, ""), "key_schedule_decrypt_us": (10, "")})
-            win_mem = cipher_in_memory(figs, "Windows build under Wine", [
+            cipher_in_memory(figs, "Windows build under Wine", [
                 WINE_RUN, os.path.join(WIN, "bench", "zelko_bench_cipher.exe")], {
                 "cipher_encrypt_MBps": (340, ""), "cipher_decrypt_MBps": (505, "")})
 
@@ -610,9 +626,11 @@ def main():
         ours = {}
         if "files" in PARTS:
             ours = file_passes(figs, "native", os.path.join(NATIVE, "cli", "zelko"), work, plain,
-                               text, pw, native_mem, 0.95)
+                               text, pw, [os.path.join(NATIVE, "bench", "zelko_bench_cipher")], 0.95)
             file_passes(figs, "Windows build under Wine", os.path.join(WIN, "cli", "zelko.exe"),
-                        work, plain, text, pw, win_mem, 0.85, startup=st)
+                        work, plain, text, pw,
+                        [WINE_RUN, os.path.join(WIN, "bench", "zelko_bench_cipher.exe")], 0.85,
+                        startup=st)
         if "peers" in PARTS:
             zlib_mbps = zlib_reference(figs, work, text)
             peers(figs, work, plain, text, pw, ours, zlib_mbps)
