@@ -152,16 +152,13 @@ void entry_image_seal(const EntryPlan *p, Ransuu &g, unsigned char *image) {
     memcpy(image + 2 * BLOCK, e.block, BLOCK);
     name_image(&e, p->name, image + 3 * BLOCK);
     unsigned char *body = image + entry_image_head(p);
-    uint64_t whole = p->size / BLOCK;
-    for (uint64_t done = 0; done < whole;) {   // a body may pass 2^32 blocks only in theory
-        uint32_t n = whole - done < 0x10000000u ? static_cast<uint32_t>(whole - done) : 0x10000000u;
-        entry_encipher(&e, body + done * BLOCK, n);
-        done += n;
-    }
+    // The image is in memory, so its blocks are far fewer than 2^32.
+    uint32_t whole = static_cast<uint32_t>(p->size / BLOCK);
+    entry_encipher(&e, body, whole);
     uint32_t tail = static_cast<uint32_t>(p->size % BLOCK);
     if (tail != 0) {   // the last block's bytes past the body keep the name's ciphertext
-        memcpy(e.block, body + whole * BLOCK, tail);
+        memcpy(e.block, body + size_t{whole} * BLOCK, tail);
         seal(&e);
-        memcpy(body + whole * BLOCK, e.block, BLOCK);
+        memcpy(body + size_t{whole} * BLOCK, e.block, BLOCK);
     }
 }

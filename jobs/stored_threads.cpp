@@ -28,7 +28,7 @@ struct Pipe {
     EntryStream *s;      // decryption
     uint64_t unread;     // blocks still to read
     uint32_t batch;      // blocks per batch
-    uint32_t parts;      // the cipher's tasks per batch
+    uint32_t parts;      // decryption: parts of a batch's network
     Slot slots[SLOTS];
     Slot *done;    // written by the job's thread meanwhile (or null)
     Slot *work;    // on the workers
@@ -92,7 +92,7 @@ void pipe_work(void *ctx, uint32_t task) {
     Pipe *p = static_cast<Pipe *>(ctx);
     Slot *slot = p->work;
     if (p->e) {
-        Rzelko_bytes(slot->data, slot->blocks, p->e->chain, p->e->key);
+        entry_encipher(p->e, slot->data, slot->blocks);
         return;
     }
     if (task == 0 && p->ahead->blocks > 0) batch_whiten(p, p->ahead);
@@ -173,9 +173,9 @@ StoredResult stored_threads(Pipe *q, uint64_t blocks, uint32_t threads) {
     if (batch < BLOCKS_PER_CHUNK) batch = BLOCKS_PER_CHUNK;
     if (batch > MAX_BATCH) batch = MAX_BATCH;
     p->batch = static_cast<uint32_t>(batch);
-    // Split: one worker draws, then joins the others and the job's thread (once it has read and
-    // written) in undoing the network in parts, several per thread so that all finish together.
-    p->parts = p->s ? 8 * threads : 1;
+    // Decryption: one worker draws, then joins the others and the job's thread (once it has read
+    // and written) in undoing the network in parts, several per thread so all finish together.
+    p->parts = 8 * threads;
     StoredResult r = STORED_NO_MEMORY;
     if (pipe_buffers(p)) {
         pool_begin(threads);
