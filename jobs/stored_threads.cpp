@@ -1,6 +1,13 @@
-// Stored bodies on several threads: four batch buffers take turns as the one being written, the
-// one on the workers, the one read before it (whose generator words a worker draws meanwhile,
-// when decrypting) and the one being read.
+// Stored bodies on several threads, in four batch buffers (slots).
+//
+// Encryption: one worker enciphers the batches one after another, never waiting at a batch's end
+// while the job's thread keeps the slots ahead of it read; the job's thread writes each batch as
+// it is enciphered and reads a later one into its slot. Two semaphores count the batches read
+// and those enciphered.
+//
+// Decryption: the slots take turns as the one being written, the one on the workers, the one read
+// before it (whose generator words a worker draws meanwhile) and the one being read; the workers
+// are handed each batch's network through the pool.
 #include "jobs/stored_threads.h"
 
 #include <stdlib.h>
@@ -8,6 +15,7 @@
 #include "cipher/block.h"
 #include "cipher/ransuu.h"
 #include "jobs/pool.h"
+#include "platform/cpus.h"
 
 namespace {
 
@@ -28,8 +36,14 @@ struct Pipe {
     EntryStream *s;      // decryption
     uint64_t unread;     // blocks still to read
     uint32_t batch;      // blocks per batch
+    uint64_t batches;    // in the whole body
     uint32_t parts;      // decryption: parts of a batch's network
     Slot slots[SLOTS];
+    // Encryption: batch k is in slot k % SLOTS.
+    PfSemaphore filled;       // one per batch read, taken by the worker
+    PfSemaphore enciphered;   // one per batch enciphered, taken by the job's thread
+    bool quit;                // the job's thread has given up: the worker stops at its next batch
+    // Decryption:
     Slot *done;    // written by the job's thread meanwhile (or null)
     Slot *work;    // on the workers
     Slot *ahead;   // read; its generator words drawn meanwhile (decryption)
@@ -86,15 +100,10 @@ bool network_part(Pipe *p) {
     return true;
 }
 
-// Encryption: the one task runs the cipher over `work`. Decryption: task 0 draws the generator's
-// words of `ahead` first; then every task takes parts of `work` until none is left.
+// Task 0 draws the generator's words of `ahead` first; then every task takes parts of `work`
+// until none is left.
 void pipe_work(void *ctx, uint32_t task) {
     Pipe *p = static_cast<Pipe *>(ctx);
-    Slot *slot = p->work;
-    if (p->e) {
-        entry_encipher(p->e, slot->data, slot->blocks);
-        return;
-    }
     if (task == 0 && p->ahead->blocks > 0) batch_whiten(p, p->ahead);
     while (network_part(p)) {
     }
@@ -108,7 +117,7 @@ bool pipe_side(void *ctx) {
         p->side_done = true;
         if (p->done) batch_write(p, p->done);
         batch_read(p, p->next);
-        while (p->s && p->ok && network_part(p)) {
+        while (p->ok && network_part(p)) {
         }
     }
     return p->ok;
@@ -131,22 +140,63 @@ void pipe_free(Pipe *p) {
         free(slot.data);
         free(slot.white);
     }
+    pf_semaphore_free(&p->filled);
+    pf_semaphore_free(&p->enciphered);
     free(p);
 }
 
-StoredResult pipe_run(Pipe *p, uint32_t threads) {
+// The encrypting worker: each batch as soon as it has been read, until the last or a quit.
+void encipher_batches(void *ctx) {
+    Pipe *p = static_cast<Pipe *>(ctx);
+    for (uint64_t k = 0; k < p->batches; k++) {
+        pf_semaphore_wait(&p->filled, PF_WAIT_FOREVER);
+        if (__atomic_load_n(&p->quit, __ATOMIC_ACQUIRE)) return;
+        Slot *slot = &p->slots[k % SLOTS];
+        entry_encipher(p->e, slot->data, slot->blocks);
+        pf_semaphore_release(&p->enciphered, 1);
+    }
+}
+
+// The job's thread: keeps every free slot read ahead of the worker and writes the batches in
+// order as they are enciphered. A failed read or write, or a stop, tells the worker to quit.
+StoredResult encrypt_run(Pipe *p) {
+    if (!pf_semaphore_make(&p->filled) || !pf_semaphore_make(&p->enciphered))
+        return STORED_NO_MEMORY;
+    PfThreadGroup worker;
+    if (!pf_threads_start(&worker, 1, encipher_batches, p)) return STORED_NO_MEMORY;
+    p->ok = true;
+    uint64_t read = 0;
+    for (uint64_t k = 0; p->ok && k < p->batches; k++) {
+        for (; p->ok && read < p->batches && read < k + SLOTS; read++) {
+            batch_read(p, &p->slots[read % SLOTS]);
+            if (p->ok) pf_semaphore_release(&p->filled, 1);
+        }
+        if (!p->ok) break;
+        pf_semaphore_wait(&p->enciphered, PF_WAIT_FOREVER);
+        batch_write(p, &p->slots[k % SLOTS]);
+    }
+    if (!p->ok) {
+        __atomic_store_n(&p->quit, true, __ATOMIC_RELEASE);
+        pf_semaphore_release(&p->filled, 1);
+    }
+    while (!pf_threads_wait(&worker, 1000)) {
+    }
+    return p->ok ? STORED_DONE : STORED_FAILED;
+}
+
+StoredResult decrypt_run(Pipe *p, uint32_t threads) {
     p->done = nullptr;
     p->work = &p->slots[0];
     p->ahead = &p->slots[1];
     p->next = &p->slots[2];
     p->ok = true;
     batch_read(p, p->work);
-    if (p->ok && p->s) batch_whiten(p, p->work);
+    if (p->ok) batch_whiten(p, p->work);
     batch_read(p, p->ahead);
     while (p->ok) {
         p->side_done = false;
         p->next_part = 0;
-        PoolJob job = {pipe_work, pipe_side, p, p->s ? threads : 1};
+        PoolJob job = {pipe_work, pipe_side, p, threads};
         if (!pool_run(threads, job) || !pipe_side(p)) break;
         if (p->ahead->blocks == 0) {   // nothing was left to read: the batch on hand is the last
             batch_write(p, p->work);
@@ -173,14 +223,19 @@ StoredResult stored_threads(Pipe *q, uint64_t blocks, uint32_t threads) {
     if (batch < BLOCKS_PER_CHUNK) batch = BLOCKS_PER_CHUNK;
     if (batch > MAX_BATCH) batch = MAX_BATCH;
     p->batch = static_cast<uint32_t>(batch);
+    p->batches = (blocks + batch - 1) / batch;
     // Decryption: one worker draws, then joins the others and the job's thread (once it has read
     // and written) in undoing the network in parts, several per thread so all finish together.
     p->parts = 8 * threads;
     StoredResult r = STORED_NO_MEMORY;
     if (pipe_buffers(p)) {
-        pool_begin(threads);
-        r = pipe_run(p, threads);
-        pool_end();
+        if (p->e) {
+            r = encrypt_run(p);
+        } else {
+            pool_begin(threads);
+            r = decrypt_run(p, threads);
+            pool_end();
+        }
     }
     pipe_free(p);
     return r;

@@ -1,8 +1,11 @@
 // Stored bodies on several threads, as batches of blocks that pass three stations: read,
-// cipher, write, with the job's thread writing the batch before and reading the batch after the
-// one on the workers.
+// cipher, write, with the job's thread writing the batches before and reading the batches after
+// the one on the workers.
 //
-// Encryption is one serial chain per entry: one worker enciphers the batch. Deciphering a block
+// Encryption is one serial chain per entry: one worker enciphers batch after batch without a
+// pause while the job's thread reads ahead of it and writes behind it (handing it each batch
+// through a fresh wake-up cost it about 0.1 ms a batch, 3 to 5 percent of a 256 MiB file on a
+// two-processor machine). Deciphering a block
 // draws eight generator words (a serial chain of table loads) and undoes the network
 // (multiplies, with no chain from block to block), so decryption shares the two out: one worker
 // draws the generator's words of the next batch, then joins the other workers and the job's

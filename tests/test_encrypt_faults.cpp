@@ -2,12 +2,14 @@
 // be created, a stop request, a target that cannot be replaced. No half-written output may
 // survive, a file that existed before the job must be kept intact, and the item counts as failed.
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "jobs/encrypt.h"
 #include "jobs/encrypt.h"
 #include "format/format.h"
 #include "tests/support/scripted_window.h"
@@ -153,6 +155,14 @@ void append_line(const std::string &path) {
     ASSERT_EQ(pf_write(&f, "one more line\n", 14), 14u);
     pf_close(&f);
 }
+
+// The file cut to half its length: the reads after the first come up short (with several
+// threads, while the worker waits for a batch that will never come).
+void cut_in_half(const std::string &path) {
+    char host[PF_MAX_PATH * 3];
+    ASSERT_TRUE(pf_path_to_host(path.c_str(), host, sizeof host));
+    ASSERT_EQ(truncate(host, INPUT_SIZE / 2), 0);
+}
 #endif
 
 void touch_later(const std::string &path) { ASSERT_TRUE(write_time_one_second_later(path)); }
@@ -166,6 +176,7 @@ TEST_F(EncryptFault, SourceChangedWhileReadIsKept) {
     } changes[] = {
 #ifndef _WIN32
         {"grown", append_line},
+        {"shrunk", cut_in_half},
 #endif
         {"touched", touch_later},
     };
@@ -189,7 +200,8 @@ TEST_F(EncryptFault, SourceChangedWhileReadIsKept) {
             EXPECT_EQ(window.boxes[0].text, "読み込み中にファイルが変更されたため中止します");
             EXPECT_EQ(window.boxes[0].caption, dir + "in.bin");
             EXPECT_TRUE(pf_exists((dir + "in.bin").c_str()));
-            EXPECT_EQ(file_bytes(dir + "in.bin").substr(0, input.size()), input);
+            std::string now = file_bytes(dir + "in.bin");
+            EXPECT_EQ(now.substr(0, input.size()), input.substr(0, now.size()));
             expect_files({"in.bin"});
         }
     }
