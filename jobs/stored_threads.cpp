@@ -19,9 +19,10 @@
 
 namespace {
 
-// A batch holds up to 2 MiB: long enough that waking its workers costs little, short enough
-// that four of them (and the decryptor's generator words beside them) stay small.
-enum { MAX_BATCH = (2 << 20) / BLOCK, IO_PIECE = 16 * BLOCKS_PER_CHUNK, SLOTS = 4 };
+// A batch holds up to 1 MiB: long enough that handing it to the workers costs little, short
+// enough that a batch being deciphered and its generator words (as many bytes again) stay in a
+// processor's cache (2 MiB batches deciphered 8 % slower on a machine with 4 MiB per core).
+enum { MAX_BATCH = (1 << 20) / BLOCK, IO_PIECE = 16 * BLOCKS_PER_CHUNK, SLOTS = 4 };
 
 struct Slot {
     unsigned char *data;
