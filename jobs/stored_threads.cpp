@@ -1,13 +1,14 @@
-// Stored bodies on several threads, in four batch buffers (slots).
+// Stored bodies on several threads, in four batch buffers (slots): batch k is in slot k % SLOTS.
 //
-// Encryption: one worker enciphers the batches one after another, never waiting at a batch's end
-// while the job's thread keeps the slots ahead of it read; the job's thread writes each batch as
-// it is enciphered and reads a later one into its slot. Two semaphores count the batches read
-// and those enciphered.
+// One worker takes the batches' serial chain (the generator and the chaining) one batch after
+// another, never waiting at a batch's end while the job's thread keeps the slots ahead of it read;
+// the job's thread finishes each batch as the worker hands it on, writes it and reads a later one
+// into its slot. Two semaphores count the batches read and those the worker has handed on.
 //
-// Decryption: the slots take turns as the one being written, the one on the workers, the one read
-// before it (whose generator words a worker draws meanwhile) and the one being read; the workers
-// are handed each batch's network through the pool.
+// Encryption is one chain: the worker enciphers whole batches. Decryption's chain is only the
+// generator's words: the worker deciphers the first pieces of each batch whole (one thread's whole
+// loop is faster than its two halves apart) and for the rest only draws the words, whose network
+// the job's thread then undoes (with the pool's workers, when there are more than two threads).
 #include "jobs/stored_threads.h"
 
 #include <stdlib.h>
@@ -23,11 +24,14 @@ namespace {
 // enough that a batch being deciphered and its generator words (as many bytes again) stay in a
 // processor's cache (2 MiB batches deciphered 8 % slower on a machine with 4 MiB per core).
 enum { MAX_BATCH = (1 << 20) / BLOCK, IO_PIECE = 16 * BLOCKS_PER_CHUNK, SLOTS = 4 };
+// Decryption: the step by which the worker's share of whole blocks follows the load.
+enum { WHOLE_STEP = 512 };
 
 struct Slot {
     unsigned char *data;
     uint32_t *white;   // decryption: the generator's words, 8 per block
     uint32_t blocks;   // in the batch now held
+    uint32_t head;     // decryption: the first blocks, deciphered whole by the worker
 };
 
 struct Pipe {
@@ -38,20 +42,18 @@ struct Pipe {
     uint64_t unread;     // blocks still to read
     uint32_t batch;      // blocks per batch
     uint64_t batches;    // in the whole body
-    uint32_t parts;      // decryption: parts of a batch's network
+    uint32_t threads;
     Slot slots[SLOTS];
-    // Encryption: batch k is in slot k % SLOTS.
-    PfSemaphore filled;       // one per batch read, taken by the worker
-    PfSemaphore enciphered;   // one per batch enciphered, taken by the job's thread
-    bool quit;                // the job's thread has given up: the worker stops at its next batch
-    // Decryption:
-    Slot *done;    // written by the job's thread meanwhile (or null)
-    Slot *work;    // on the workers
-    Slot *ahead;   // read; its generator words drawn meanwhile (decryption)
-    Slot *next;    // read by the job's thread meanwhile
-    uint32_t next_part;   // decryption: the next part of `work` whose network is still to undo
-    bool side_done;
+    PfSemaphore filled;   // one per batch read, taken by the worker
+    PfSemaphore handed;   // one per batch the worker is done with, taken by the job's thread
+    bool quit;            // the job's thread has given up: the worker stops at its next batch
     bool ok;
+    // Decryption:
+    bool waiting;            // the job's thread waits for the worker
+    uint32_t whole_blocks;   // of the next batch, for the worker to decipher whole
+    Slot *work;              // the batch whose network the pool's workers share out
+    uint32_t parts, part_blocks;   // its parts, and blocks per part (the last may have fewer)
+    uint32_t next_part;            // the next part not yet taken
 };
 
 bool stopped(const Pipe *p) { return p->hooks->stop && *p->hooks->stop; }
@@ -69,12 +71,6 @@ void batch_read(Pipe *p, Slot *slot) {
     p->unread -= slot->blocks;
 }
 
-// The generator's words of a batch, drawn in file order: batches are whitened one after another,
-// each before its network is undone, so the chain always comes from ciphertext not yet touched.
-void batch_whiten(Pipe *p, Slot *slot) {
-    Rfukugou_whitening(job_ransuu, slot->data, slot->blocks, p->s->chain, slot->white);
-}
-
 // Writes a finished batch in pieces, telling each piece's blocks as progress.
 void batch_write(Pipe *p, const Slot *slot) {
     for (uint32_t at = 0; p->ok && at < slot->blocks;) {
@@ -85,43 +81,6 @@ void batch_write(Pipe *p, const Slot *slot) {
         p->ok = p->ok && !stopped(p);
         at += n;
     }
-}
-
-// Decryption: undoes the network of the next part of `work` not yet taken by another
-// thread; false when none is left.
-bool network_part(Pipe *p) {
-    uint32_t part = __atomic_fetch_add(&p->next_part, 1, __ATOMIC_RELAXED);
-    Slot *slot = p->work;
-    uint32_t per = (slot->blocks + p->parts - 1) / p->parts;
-    if (part >= p->parts || part * per >= slot->blocks) return false;
-    uint32_t first = part * per;
-    uint32_t n = slot->blocks - first < per ? slot->blocks - first : per;
-    Rfukugou_network(slot->data + size_t{first} * BLOCK, slot->white + size_t{first} * 8, n,
-                     p->s->key, p->s->invkey);
-    return true;
-}
-
-// Task 0 draws the generator's words of `ahead` first; then every task takes parts of `work`
-// until none is left.
-void pipe_work(void *ctx, uint32_t task) {
-    Pipe *p = static_cast<Pipe *>(ctx);
-    if (task == 0 && p->ahead->blocks > 0) batch_whiten(p, p->ahead);
-    while (network_part(p)) {
-    }
-}
-
-// The job thread's share while the workers have `work`: the batch before out, a later one in,
-// then (decryption) parts of the network with the workers.
-bool pipe_side(void *ctx) {
-    Pipe *p = static_cast<Pipe *>(ctx);
-    if (!p->side_done) {
-        p->side_done = true;
-        if (p->done) batch_write(p, p->done);
-        batch_read(p, p->next);
-        while (p->ok && network_part(p)) {
-        }
-    }
-    return p->ok;
 }
 
 bool pipe_buffers(Pipe *p) {
@@ -142,29 +101,88 @@ void pipe_free(Pipe *p) {
         free(slot.white);
     }
     pf_semaphore_free(&p->filled);
-    pf_semaphore_free(&p->enciphered);
+    pf_semaphore_free(&p->handed);
     free(p);
 }
 
-// The encrypting worker: each batch as soon as it has been read, until the last or a quit.
-void encipher_batches(void *ctx) {
+// Decryption, on the worker: deciphers the first `whole_blocks` blocks of `slot` whole, then draws
+// the generator's words for the rest. The count follows the load: one piece more for the next
+// batch while the job's thread is busy as this one is done, one fewer when it is waiting. The
+// batches pass in file order, each before its network is undone, so the chain always comes from
+// ciphertext not yet touched.
+void batch_open(Pipe *p, Slot *slot) {
+    slot->head = p->whole_blocks < slot->blocks ? p->whole_blocks : slot->blocks;
+    Rfukugou_bytes(job_ransuu, slot->data, slot->head, p->s->chain, p->s->key, p->s->invkey);
+    Rfukugou_whitening(job_ransuu, slot->data + size_t{slot->head} * BLOCK,
+                       slot->blocks - slot->head, p->s->chain, slot->white + size_t{slot->head} * 8);
+    if (!__atomic_load_n(&p->waiting, __ATOMIC_RELAXED)) {
+        if (p->whole_blocks < MAX_BATCH) p->whole_blocks += WHOLE_STEP;
+    } else if (p->whole_blocks > 0) {
+        p->whole_blocks -= WHOLE_STEP;
+    }
+}
+
+// The worker: each batch as soon as it has been read, until the last or a quit.
+void worker_batches(void *ctx) {
     Pipe *p = static_cast<Pipe *>(ctx);
     for (uint64_t k = 0; k < p->batches; k++) {
         pf_semaphore_wait(&p->filled, PF_WAIT_FOREVER);
         if (__atomic_load_n(&p->quit, __ATOMIC_ACQUIRE)) return;
         Slot *slot = &p->slots[k % SLOTS];
-        entry_encipher(p->e, slot->data, slot->blocks);
-        pf_semaphore_release(&p->enciphered, 1);
+        if (p->e)
+            entry_encipher(p->e, slot->data, slot->blocks);
+        else
+            batch_open(p, slot);
+        pf_semaphore_release(&p->handed, 1);
     }
 }
 
-// The job's thread: keeps every free slot read ahead of the worker and writes the batches in
-// order as they are enciphered. A failed read or write, or a stop, tells the worker to quit.
-StoredResult encrypt_run(Pipe *p) {
-    if (!pf_semaphore_make(&p->filled) || !pf_semaphore_make(&p->enciphered))
+// Decryption: undoes the network of the next part of `work` not yet taken by another thread;
+// false when none is left.
+bool network_part(Pipe *p) {
+    uint32_t part = __atomic_fetch_add(&p->next_part, 1, __ATOMIC_RELAXED);
+    if (part >= p->parts) return false;
+    Slot *slot = p->work;
+    uint32_t first = slot->head + part * p->part_blocks;
+    uint32_t n = slot->blocks - first < p->part_blocks ? slot->blocks - first : p->part_blocks;
+    Rfukugou_network(slot->data + size_t{first} * BLOCK, slot->white + size_t{first} * 8, n,
+                     p->s->key, p->s->invkey);
+    return true;
+}
+
+void network_task(void *ctx, uint32_t) {
+    while (network_part(static_cast<Pipe *>(ctx))) {
+    }
+}
+
+bool network_wait(void *) { return true; }
+
+// Decryption, on the job's thread: undoes the network of the blocks of `slot` past its head, in
+// parts on the pool's workers when there are any besides the worker that draws.
+void batch_network(Pipe *p, Slot *slot) {
+    uint32_t rest = slot->blocks - slot->head;
+    uint32_t helpers = p->threads - 1;
+    if (helpers < 2 || rest < 2 * BLOCKS_PER_CHUNK) {
+        Rfukugou_network(slot->data + size_t{slot->head} * BLOCK,
+                         slot->white + size_t{slot->head} * 8, rest, p->s->key, p->s->invkey);
+        return;
+    }
+    p->work = slot;
+    p->part_blocks = (rest + 4 * helpers - 1) / (4 * helpers);
+    p->parts = (rest + p->part_blocks - 1) / p->part_blocks;
+    p->next_part = 0;
+    PoolJob job = {network_task, network_wait, p, helpers};
+    pool_run(helpers, job);
+}
+
+// The job's thread: keeps every free slot read ahead of the worker, finishes (decryption) and
+// writes the batches in order as the worker hands them on. A failed read or write, or a stop,
+// tells the worker to quit.
+StoredResult pipe_run(Pipe *p) {
+    if (!pf_semaphore_make(&p->filled) || !pf_semaphore_make(&p->handed))
         return STORED_NO_MEMORY;
     PfThreadGroup worker;
-    if (!pf_threads_start(&worker, 1, encipher_batches, p)) return STORED_NO_MEMORY;
+    if (!pf_threads_start(&worker, 1, worker_batches, p)) return STORED_NO_MEMORY;
     p->ok = true;
     uint64_t read = 0;
     for (uint64_t k = 0; p->ok && k < p->batches; k++) {
@@ -173,41 +191,18 @@ StoredResult encrypt_run(Pipe *p) {
             if (p->ok) pf_semaphore_release(&p->filled, 1);
         }
         if (!p->ok) break;
-        pf_semaphore_wait(&p->enciphered, PF_WAIT_FOREVER);
-        batch_write(p, &p->slots[k % SLOTS]);
+        __atomic_store_n(&p->waiting, true, __ATOMIC_RELAXED);
+        pf_semaphore_wait(&p->handed, PF_WAIT_FOREVER);
+        __atomic_store_n(&p->waiting, false, __ATOMIC_RELAXED);
+        Slot *slot = &p->slots[k % SLOTS];
+        if (p->s) batch_network(p, slot);
+        batch_write(p, slot);
     }
     if (!p->ok) {
         __atomic_store_n(&p->quit, true, __ATOMIC_RELEASE);
         pf_semaphore_release(&p->filled, 1);
     }
     while (!pf_threads_wait(&worker, 1000)) {
-    }
-    return p->ok ? STORED_DONE : STORED_FAILED;
-}
-
-StoredResult decrypt_run(Pipe *p, uint32_t threads) {
-    p->done = nullptr;
-    p->work = &p->slots[0];
-    p->ahead = &p->slots[1];
-    p->next = &p->slots[2];
-    p->ok = true;
-    batch_read(p, p->work);
-    if (p->ok) batch_whiten(p, p->work);
-    batch_read(p, p->ahead);
-    while (p->ok) {
-        p->side_done = false;
-        p->next_part = 0;
-        PoolJob job = {pipe_work, pipe_side, p, threads};
-        if (!pool_run(threads, job) || !pipe_side(p)) break;
-        if (p->ahead->blocks == 0) {   // nothing was left to read: the batch on hand is the last
-            batch_write(p, p->work);
-            break;
-        }
-        Slot *spare = p->done ? p->done : &p->slots[3];
-        p->done = p->work;
-        p->work = p->ahead;
-        p->ahead = p->next;
-        p->next = spare;
     }
     return p->ok ? STORED_DONE : STORED_FAILED;
 }
@@ -225,18 +220,13 @@ StoredResult stored_threads(Pipe *q, uint64_t blocks, uint32_t threads) {
     if (batch > MAX_BATCH) batch = MAX_BATCH;
     p->batch = static_cast<uint32_t>(batch);
     p->batches = (blocks + batch - 1) / batch;
-    // Decryption: one worker draws, then joins the others and the job's thread (once it has read
-    // and written) in undoing the network in parts, several per thread so all finish together.
-    p->parts = 8 * threads;
+    p->threads = threads;
     StoredResult r = STORED_NO_MEMORY;
     if (pipe_buffers(p)) {
-        if (p->e) {
-            r = encrypt_run(p);
-        } else {
-            pool_begin(threads);
-            r = decrypt_run(p, threads);
-            pool_end();
-        }
+        // Decryption: the pool's workers, when there are any, stay up for the whole body.
+        if (p->s && threads > 2) pool_begin(threads - 1);
+        r = pipe_run(p);
+        if (p->s && threads > 2) pool_end();
     }
     pipe_free(p);
     return r;

@@ -8,12 +8,14 @@
 // two-processor machine).
 //
 // Deciphering a block draws eight generator words (a serial chain of table loads) and undoes the
-// network (multiplies, with no chain from block to block), so decryption shares the two out: one
-// worker draws the generator's words of the next batch, then joins the other workers and the job's
-// thread (once it has read and written) in undoing the network of the current batch, in parts. On
-// both systems this beats the whole deciphering loop on one worker (x86-64: 0.28 s against 0.31 s
-// for 256 MiB on two processors; i686 under Wine, where the network is the slower half, 1.5x
-// against 1.2x the speed of one thread).
+// network (multiplies, with no chain from block to block). The worker takes the generator: it
+// deciphers the first blocks of each batch whole and only draws the words for the rest, whose
+// network the job's thread undoes (in parts with the pool's workers when there are more than two
+// threads). The worker's share follows the load: after each batch it grows when the job's thread
+// is still busy and shrinks when the job's thread is already waiting. For 256 MiB on two processors
+// this takes 0.25-0.27 s on x86-64 (one thread's loop in memory: 0.29 s; the worker drawing every
+// word while all threads undid the network: 0.26-0.32 s) and 0.37-0.42 s for i686 under Wine
+// (against 0.42-0.47 s).
 //
 // The bytes written are those of the one-thread loops; progress is told from the job's thread,
 // one step per block as they are written; the stop flag is checked after every read and write.
