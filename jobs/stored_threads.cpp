@@ -58,12 +58,17 @@ struct Pipe {
 
 bool stopped(const Pipe *p) { return p->hooks->stop && *p->hooks->stop; }
 
+// The blocks of the read or write that starts at block `at` of `slot`.
+uint32_t piece_at(const Slot *slot, uint32_t at) {
+    return slot->blocks - at < uint32_t{IO_PIECE} ? slot->blocks - at : uint32_t{IO_PIECE};
+}
+
 // Fills `slot` with the next batch (none when all is read), reading in pieces with the stop
 // flag checked after each.
 void batch_read(Pipe *p, Slot *slot) {
     slot->blocks = p->unread < p->batch ? static_cast<uint32_t>(p->unread) : p->batch;
     for (uint32_t at = 0; p->ok && at < slot->blocks;) {
-        uint32_t n = slot->blocks - at < uint32_t{IO_PIECE} ? slot->blocks - at : uint32_t{IO_PIECE};
+        uint32_t n = piece_at(slot, at);
         uint32_t bytes = n * BLOCK;
         p->ok = pf_read(p->in, slot->data + size_t{at} * BLOCK, bytes) == bytes && !stopped(p);
         at += n;
@@ -74,7 +79,7 @@ void batch_read(Pipe *p, Slot *slot) {
 // Writes a finished batch in pieces, telling each piece's blocks as progress.
 void batch_write(Pipe *p, const Slot *slot) {
     for (uint32_t at = 0; p->ok && at < slot->blocks;) {
-        uint32_t n = slot->blocks - at < uint32_t{IO_PIECE} ? slot->blocks - at : uint32_t{IO_PIECE};
+        uint32_t n = piece_at(slot, at);
         uint32_t bytes = n * BLOCK;
         p->ok = pf_write(p->out, slot->data + size_t{at} * BLOCK, bytes) == bytes;
         if (p->hooks->blocks) p->hooks->blocks(p->hooks->ctx, n);
@@ -106,17 +111,18 @@ void pipe_free(Pipe *p) {
 }
 
 // Decryption, on the worker: deciphers the first `whole_blocks` blocks of `slot` whole, then draws
-// the generator's words for the rest. The count follows the load: one piece more for the next
-// batch while the job's thread is busy as this one is done, one fewer when it is waiting. The
-// batches pass in file order, each before its network is undone, so the chain always comes from
-// ciphertext not yet touched.
+// the generator's words for the rest. The count follows the load: it grows by a step for the next
+// batch when the job's thread is still busy as this one is done, and shrinks when it is waiting.
+// The batches pass in file order, each before its network is undone, so the chain always comes
+// from ciphertext not yet touched.
 void batch_open(Pipe *p, Slot *slot) {
     slot->head = p->whole_blocks < slot->blocks ? p->whole_blocks : slot->blocks;
     Rfukugou_bytes(job_ransuu, slot->data, slot->head, p->s->chain, p->s->key, p->s->invkey);
-    Rfukugou_whitening(job_ransuu, slot->data + size_t{slot->head} * BLOCK,
-                       slot->blocks - slot->head, p->s->chain, slot->white + size_t{slot->head} * 8);
+    size_t head = slot->head;
+    Rfukugou_whitening(job_ransuu, slot->data + head * BLOCK, slot->blocks - slot->head,
+                       p->s->chain, slot->white + head * 8);
     if (!__atomic_load_n(&p->waiting, __ATOMIC_RELAXED)) {
-        if (p->whole_blocks < MAX_BATCH) p->whole_blocks += WHOLE_STEP;
+        if (p->whole_blocks < p->batch) p->whole_blocks += WHOLE_STEP;
     } else if (p->whole_blocks > 0) {
         p->whole_blocks -= WHOLE_STEP;
     }
