@@ -9,8 +9,8 @@ Figures:
   bench/bench_cipher.cpp, pinned to one core, natively and the Windows build under Wine;
 - whole-process file passes of the command-line tool on a 256 MiB file in tmpfs (stored on
   random data, compressed on compressible text), natively and under Wine; under Wine also with
-  Wine's own start-up (a run of `zelko.exe --help`) subtracted; each stored pass is also held
-  against one run of the in-memory cipher of the same build made just before it;
+  Wine's start-up (a whole run encrypting a one-byte file) subtracted; each stored pass is also
+  held against one run of the in-memory cipher of the same build made just before it;
 - erase with 1 and 3 passes of a file on disk (a folder under build/bench) against shred;
 - the 10,000-file bundle benchmarks (bench/bench_bundle*.cpp);
 - compressed encryption of 128 MiB of text, stored encryption and decryption of the 256 MiB
@@ -560,15 +560,28 @@ def thread_passes(figs, work, plain, pw, startup):
         remove(folder)
 
 
-def wine_startup():
+def wine_startup(work, pw):
+    """Whole-process times of encrypting a one-byte file under Wine: the fixed cost of a pass
+    (Wine's start-up, the key schedule, creating and committing the output). `--help` is no
+    measure of it: printing the usage through Wine's console takes 0.1 s more than a whole
+    small job."""
     tool = os.path.join(WIN, "cli", "zelko.exe")
+    tiny = os.path.join(work, "one.byte")
+    out = os.path.join(work, "one.out")
+    with open(tiny, "wb") as f:
+        f.write(b"x")
     walls = []
     for i in range(RUNS + 1):
+        remove(out)
+        os.makedirs(out)
         start = time.perf_counter()
-        subprocess.run([WINE_RUN, tool, "--help"], stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL)
+        subprocess.run([WINE_RUN, tool, "encrypt", "-q", "--password-file", winpath(pw), "-o",
+                        winpath(out), winpath(tiny)], stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, check=True)
         if i:
             walls.append(time.perf_counter() - start)
+    remove(out)
+    remove(tiny)
     return walls
 
 
@@ -619,14 +632,16 @@ def main():
                 WINE_RUN, os.path.join(WIN, "bench", "zelko_bench_cipher.exe")], {
                 "cipher_encrypt_MBps": (340, ""), "cipher_decrypt_MBps": (505, "")})
 
-        startup = wine_startup()
-        figs.append(Figure("Wine start-up (zelko.exe --help, whole process)", startup, "s"))
+        startup = wine_startup(work, pw)
+        figs.append(Figure("Wine start-up (zelko.exe encrypting a one-byte file, whole process)",
+                           startup, "s"))
         st = statistics.median(startup)
 
         ours = {}
         if "files" in PARTS:
             ours = file_passes(figs, "native", os.path.join(NATIVE, "cli", "zelko"), work, plain,
-                               text, pw, [os.path.join(NATIVE, "bench", "zelko_bench_cipher")], 0.95)
+                               text, pw, [os.path.join(NATIVE, "bench", "zelko_bench_cipher")],
+                               0.95)
             file_passes(figs, "Windows build under Wine", os.path.join(WIN, "cli", "zelko.exe"),
                         work, plain, text, pw,
                         [WINE_RUN, os.path.join(WIN, "bench", "zelko_bench_cipher.exe")], 0.85,
