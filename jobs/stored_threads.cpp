@@ -163,20 +163,24 @@ void network_task(void *ctx, uint32_t) {
 
 bool network_wait(void *) { return true; }
 
+// Decryption: the pool's workers that share out the network besides the one that draws (none
+// with two threads: the job's thread undoes it alone).
+uint32_t network_helpers(uint32_t threads) { return threads > 2 ? threads - 1 : 0; }
+
 // Decryption, on the job's thread: undoes the network of the blocks of `slot` past its head, in
-// parts on the pool's workers when there are any besides the worker that draws.
+// parts on the pool's workers when there are any.
 void batch_network(Pipe *p, Slot *slot) {
     uint32_t rest = slot->blocks - slot->head;
-    uint32_t helpers = p->threads - 1;
-    if (helpers < 2 || rest < 2 * BLOCKS_PER_CHUNK) {
-        Rfukugou_network(slot->data + size_t{slot->head} * BLOCK,
-                         slot->white + size_t{slot->head} * 8, rest, p->s->key, p->s->invkey);
+    uint32_t helpers = network_helpers(p->threads);
+    uint32_t parts = helpers && rest >= 2 * BLOCKS_PER_CHUNK ? 4 * helpers : 1;
+    p->work = slot;
+    p->part_blocks = (rest + parts - 1) / parts;
+    p->parts = p->part_blocks ? (rest + p->part_blocks - 1) / p->part_blocks : 0;
+    p->next_part = 0;
+    if (parts == 1) {
+        network_task(p, 0);
         return;
     }
-    p->work = slot;
-    p->part_blocks = (rest + 4 * helpers - 1) / (4 * helpers);
-    p->parts = (rest + p->part_blocks - 1) / p->part_blocks;
-    p->next_part = 0;
     PoolJob job = {network_task, network_wait, p, helpers};
     pool_run(helpers, job);
 }
@@ -230,9 +234,10 @@ StoredResult stored_threads(Pipe *q, uint64_t blocks, uint32_t threads) {
     StoredResult r = STORED_NO_MEMORY;
     if (pipe_buffers(p)) {
         // Decryption: the pool's workers, when there are any, stay up for the whole body.
-        if (p->s && threads > 2) pool_begin(threads - 1);
+        uint32_t helpers = p->s ? network_helpers(threads) : 0;
+        if (helpers) pool_begin(helpers);
         r = pipe_run(p);
-        if (p->s && threads > 2) pool_end();
+        if (helpers) pool_end();
     }
     pipe_free(p);
     return r;
